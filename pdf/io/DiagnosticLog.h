@@ -2,6 +2,13 @@
 // The library's process-wide trace log. Off unless a writer start turns it on; every failing
 // operation writes one line "Class::Method, text" before it returns -1. One mutex guards the
 // settings and the writing, since several tool jobs may run on their own threads at once.
+//
+// Whether or not the log is on, each thread keeps the reason of its last failure: the first
+// failure line written since the thread's current operation began (BeginOperation, called by
+// the writer's entry points), which is the line nearest the cause, since every layer that
+// gives up adds its own line after it. A line about something the library read past and went
+// on (a repaired or ignored oddity of the file) goes through TraceNote, so that it is logged
+// but never taken for the reason of a later failure.
 
 #include "pdf/io/IByteWriter.h"
 #include "pdf/io/Platform.h"
@@ -21,9 +28,22 @@ public:
 
     static DiagnosticLog& Instance();
 
-    // Formats one entry (cut at 5000 characters). Returns at once when the log is off.
+    // Why the calling thread's last operation failed, and the file that operation was about.
+    // An empty text: nothing failed since the operation began.
+    struct FailureReason {
+        std::string mText;
+        std::string mFile;
+    };
+    // Forgets the calling thread's reason; the next failure line becomes the new one.
+    static void BeginOperation(const std::string& inFile);
+    static FailureReason LastFailure();
+
+    // A failure line: formatted (cut at 5000 characters), kept as the thread's reason when it is
+    // the first since the operation began, and written when the log is on.
     void WriteMessage(const char* inFormat, ...) __attribute__((format(printf, 2, 3)));
     void WriteFormattedMessage(const char* inFormat, va_list inArguments);
+    // A note: written when the log is on, never kept as a reason.
+    void WriteFormattedNote(const char* inFormat, va_list inArguments);
 
     // Points the log at a file; the file is probed (and created when missing) at the next message.
     void SetLogFile(const std::string& inLogFilePath, bool inEnabled, bool inWriteByteOrderMark);
@@ -44,6 +64,7 @@ private:
     DiagnosticLog();
     void EnsureTraceLog();
     void WriteEntry(const char* inText, size_t inLength);
+    void WriteToLog(const char* inFormat, va_list inArguments);
 
     std::mutex mMutex;
     std::atomic<bool> mEnabled{false};
@@ -55,8 +76,10 @@ private:
     char mBuffer[kMaxMessageLength + 1];
 };
 
-// Shorthand for DiagnosticLog::Instance().WriteMessage.
+// Shorthand for DiagnosticLog::Instance().WriteMessage: a failure line.
 void TraceMessage(const char* inFormat, ...) __attribute__((format(printf, 1, 2)));
+// A line about an oddity the library got past; never a failure's reason.
+void TraceNote(const char* inFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // Called by the JPEG decoder's message hook.
 void KestrinJPGOutputMessage(const char* inMessage);

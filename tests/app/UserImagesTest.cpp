@@ -170,7 +170,7 @@ private slots:
             thread.outputFolder = output.path();
             thread.outputNames = QStringLiteral("[FileName]");
             thread.start();
-            QVERIFY(thread.wait(30000));
+            QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
             QCOMPARE(Files(thread.outputFolder).size(), works ? 1 : 0);
             QCOMPARE(thread.GetFailures().size(), works ? 0 : 1);
             if (!works)

@@ -71,7 +71,7 @@ QList<QImage> OpenListRows(QComboBox& combo)
 {
     combo.showPopup();
     QAbstractItemView* view = combo.view();
-    if (!QTest::qWaitForWindowExposed(view->window()))
+    if (!QTest::qWaitForWindowExposed(view->window(), AppTest::kEventTimeoutMs))
         return {};
     view->selectionModel()->clear();
     view->setCurrentIndex(QModelIndex());
@@ -155,12 +155,12 @@ private slots:
         for (const QPoint corner : {QPoint(100, 100), QPoint(Area().right() - 500, Area().bottom() - 200)}) {
             main.move(corner);
             main.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&main));
+            QVERIFY(QTest::qWaitForWindowExposed(&main, AppTest::kEventTimeoutMs));
             for (const char* tool : {"CreateNewPDF", "MergePDFFiles", "SplitPDFFiles", "WatermarkPDFFiles",
                                      "ExtractTextFromScan", "CropPDFFiles"}) {
                 main.findChild<QPushButton*>(QStringLiteral("button") + tool)->click();
                 QWidget* window = TopLevel(tool + QStringLiteral("Window"));
-                QVERIFY(QTest::qWaitForWindowExposed(window));
+                QVERIFY(QTest::qWaitForWindowExposed(window, AppTest::kEventTimeoutMs));
                 VerifyPlaced(*window, main);
                 QCOMPARE(ClippedTexts(*window), QStringList());
                 for (QComboBox* combo : window->findChildren<QComboBox*>())
@@ -184,7 +184,7 @@ private slots:
         MainWindow main;
         main.move(Area().right() - 400, Area().bottom() - 150);
         main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&main, AppTest::kEventTimeoutMs));
         AboutDialog about;
         PDFPageSettingsDialog pageSettings;
         OverwriteDialog overwrite(&main);

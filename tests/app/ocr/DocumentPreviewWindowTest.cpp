@@ -41,7 +41,7 @@ private slots:
         DocumentPreviewWindow preview;
         preview.resize(500, 600);
         preview.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(QTest::qWaitForWindowExposed(&preview, AppTest::kEventTimeoutMs));
         auto* area = preview.findChild<QScrollArea*>(QStringLiteral("scrollImagePreview"));
         auto* label = preview.findChild<QLabel*>(QStringLiteral("labelImagePreview"));
         auto* slider = preview.findChild<QSlider*>(QStringLiteral("sliderPreviewZoom"));
@@ -69,7 +69,7 @@ private slots:
         preview.SetImage(tall);
         QCOMPARE(slider->value(), 140);
         preview.resize(700, 500);
-        QTRY_COMPARE(shown(), fitted(QSize(400, 1000), 140));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), fitted(QSize(400, 1000), 140), AppTest::kEventTimeoutMs);
 
         // Another image starts at 100, and a wide one fills the width.
         preview.SetImage(wide);

@@ -159,7 +159,7 @@ private slots:
             thread.imagePath = Scan(QLatin1String(name), page);
             thread.ClearStop();
             thread.start();
-            QVERIFY(thread.wait(60000));
+            QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
             QCOMPARE(int(thread.GetResultStatus()), int(Status::Recognized));
             QCOMPARE(thread.GetResultText().trimmed(), page.lines.first());
         }
@@ -168,7 +168,7 @@ private slots:
         thread.imagePath = Scan(QStringLiteral("tall.png"), tall);
         thread.RequestStop();
         thread.start();
-        QVERIFY(thread.wait(60000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QCOMPARE(int(thread.GetResultStatus()), int(Status::Cancelled));
         QVERIFY(thread.GetResultText().isEmpty());
 

@@ -11,6 +11,11 @@
 #include <QtTest>
 
 namespace AppTest {
+// How long a test waits for another thread, a window or a child process. Each wait ends as soon as
+// its event comes; the bound is only for a fault that never sends it, and is generous because
+// suites run on loaded machines and in the much slower sanitizer build.
+constexpr int kEventTimeoutMs = 60000;
+
 // Sets the environment below `home`; false when a folder could not be made.
 bool PrepareEnvironment(const QString& home);
 } // namespace AppTest

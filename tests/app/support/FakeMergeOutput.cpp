@@ -1,5 +1,7 @@
 #include "app/support/FakeMergeOutput.h"
 
+#include "app/support/AppTestMain.h"
+
 #include <QFile>
 #include <QThread>
 
@@ -90,7 +92,7 @@ void FakeMergeScript::PassGate()
     if (!gateClosed)
         return;
     waitingAtGate = true;
-    gateOpened.wait_for(lock, std::chrono::seconds(10), [this]() { return !gateClosed; });
+    gateOpened.wait_for(lock, std::chrono::milliseconds(AppTest::kEventTimeoutMs), [this]() { return !gateClosed; });
     waitingAtGate = false;
 }
 

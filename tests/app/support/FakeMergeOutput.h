@@ -26,7 +26,7 @@ public:
     std::atomic<bool>* stopFlag = nullptr;
     int stopAfterAppends = -1;
 
-    // While the gate is closed, each append waits until it opens (10 s at most).
+    // While the gate is closed, each append waits until it opens (AppTest::kEventTimeoutMs at most).
     void CloseGate();
     void OpenGate();
     // Becomes true when an append is waiting at the closed gate.

@@ -30,7 +30,7 @@ public:
         ScriptedPrompts::Warning(parent, title, text);
         QTimer::singleShot(0, [this]() {
             QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<MessageDialog*>(modal); box && QTest::qWaitForWindowExposed(box))
+            if (auto* box = qobject_cast<MessageDialog*>(modal); box && QTest::qWaitForWindowExposed(box, AppTest::kEventTimeoutMs))
                 look(*box);
             if (modal && modal->isVisible())
                 modal->close();
@@ -107,7 +107,7 @@ private slots:
         };
         SplitPDFFilesWindow window;
         window.OpenWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, AppTest::kEventTimeoutMs));
         if (job) {
             // A project can list files that adding would refuse.
             const QString project = folder.filePath(QStringLiteral("unreadable.spf"));
@@ -120,7 +120,7 @@ private slots:
             prompts.folderAnswers = QStringList{QFileInfo(files.first()).path()};
             Find<QAction>(window, "actionAddFolder")->trigger();
         }
-        QTRY_COMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("warning")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(looked, 1);
     }
 };

@@ -277,7 +277,7 @@ private slots:
         QVERIFY(window.IsWorking());
         QVERIFY(!Find<QPushButton>(window, "buttonCropFiles")->isEnabled());
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Cropping documents. Please wait..."));
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("information"))[0].text, QStringLiteral("Documents cropped successfully."));
         QCOMPARE(Files(out), (QStringList{"first_Cropped.pdf", "second_Cropped.pdf", "third_Cropped.pdf"}));
         // Percents of each file's own first page.
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(prompts.Of(QStringLiteral("information")).last().text,
                  QStringLiteral("You can only crop a single document using page intervals. Note that only the first "
                                 "document will be cropped."));
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 3, AppTest::kEventTimeoutMs);
         QCOMPARE(Files(out).size(), 4);
         const QStringList boxes = ExternalReaders::PageBoxes(out + "/first_Page.pdf");
         QVERIFY(boxes[1].contains(QStringLiteral("MediaBox: 60.00 84.00 536.00 758.00")));
@@ -304,7 +304,7 @@ private slots:
         Find<QCheckBox>(window, "checkPageIntervals")->click();
         QVERIFY(QFile::remove(second));
         Start(window);
-        QTRY_COMPARE(prompts.Of(QStringLiteral("warning")).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("warning")).size(), 2, AppTest::kEventTimeoutMs);
         const QString report = prompts.Of(QStringLiteral("warning")).last().text;
         QVERIFY2(report.startsWith("The following PDF documents could not be cropped:\n\n" + second + " ("),
                  qPrintable(report));
@@ -353,7 +353,7 @@ private slots:
             const QString out = Fresh();
             UseFolder(prompts, window, out);
             Start(window);
-            QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
             current = out + "/" + QFileInfo(current).completeBaseName() + "_Cropped.pdf";
         }
         const QImage cropped = PageRenders::Render(current, Fresh()).value(0);
@@ -491,7 +491,7 @@ private slots:
             closed = window.close();
         };
         Start(window);
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, AppTest::kEventTimeoutMs);
         QVERIFY(prompts.Of(QStringLiteral("question")).last().text.contains(QStringLiteral("interrupt the cropping")));
         QVERIFY(!window.IsWorking());
         QTest::qWait(100);
@@ -504,7 +504,7 @@ private slots:
         emit Find<ListPDFFiles>(window, "listPDFFiles")->FilesDropped({source});
         prompts.overwriteAnswers = {OverwriteDecision::Yes};
         Start(window);
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         QVERIFY(TestPDF::Read(out + "/doc_Cropped.pdf").startsWith(TestPDF::Read(source)));
     }
 };

@@ -429,7 +429,7 @@ private slots:
         thread.outputFolder = out;
         thread.outputNames = QStringLiteral("[FileName]_Cropped");
         thread.start();
-        QVERIFY(thread.wait(30000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QVERIFY(thread.GetFailedFiles().isEmpty());
         QCOMPARE(Files(out), QStringList{"good_Cropped.pdf"});
         const QStringList boxes = PageBoxes(out + "/good_Cropped.pdf");
@@ -439,7 +439,7 @@ private slots:
         thread.usePageIntervals = false;
         thread.files = QStringList{bad, other};
         thread.start();
-        QVERIFY(thread.wait(30000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QCOMPARE(thread.GetFailedFiles(), QStringList{bad});
         QCOMPARE(Files(out), (QStringList{"good_Cropped.pdf", "other_Cropped.pdf"}));
     }

@@ -512,7 +512,7 @@ private slots:
         QCOMPARE(dialog.filter, QStringLiteral("PDF Document (*.pdf)"));
         QCOMPARE(Folder(SettingsKey::MergePDFOutputFolder), outFolder);
 
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         const ScriptedPrompts::Record report = prompts.Of(QStringLiteral("information")).first();
         QCOMPARE(report.title, QString());
         QCOMPARE(report.text, QStringLiteral("Documents merged successfully."));
@@ -539,15 +539,15 @@ private slots:
         const ScriptedPrompts::Record question = prompts.Of(QStringLiteral("question")).first();
         QCOMPARE(question.text, output + QStringLiteral(" already exists.\nDo you want to replace it?"));
         QCOMPARE(question.defaultButton, QMessageBox::No);
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 2, AppTest::kEventTimeoutMs);
         QCOMPARE(Contents(output), "%FAKE\n" + Contents(a) + Contents(b) + "%END\n");
 
         // A name typed without an extension gets ".pdf"; one with an extension keeps it.
         prompts.fileNameAnswers = QStringList{outFolder + "/bare", outFolder + "/b.BIN"};
         button->click();
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 3, AppTest::kEventTimeoutMs);
         button->click();
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 4, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("saveFileName")).last().saveOptions.defaultSuffix, QStringLiteral("pdf"));
         QCOMPARE(Files(outFolder), (QStringList{"b.BIN", "bare.pdf", "merged.pdf"}));
     }
@@ -564,7 +564,7 @@ private slots:
         const QString output = Fresh(QStringLiteral("out")) + QStringLiteral("/partial.pdf");
         prompts.fileNameAnswers = QStringList{output};
         Click(window, "buttonMergeFiles");
-        QTRY_COMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("warning")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
                  QStringLiteral("The documents were merged, but the following PDF documents could not be added:\n\n") +
                      broken + " (cannot read BROKEN)\n");
@@ -617,7 +617,7 @@ private slots:
             window.unreadable.append(outFolder);
         prompts.fileNameAnswers = QStringList{output};
         Click(window, "buttonMergeFiles");
-        QTRY_COMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("warning")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
                  QStringLiteral("Could not merge documents.") + (allBroken ? why.arg(input) : why));
         QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].title, QString());
@@ -929,7 +929,7 @@ private slots:
         const QString output = Fresh(QStringLiteral("out")) + QStringLiteral("/interrupted.pdf");
         prompts.fileNameAnswers = QStringList{output};
         Click(window, "buttonMergeFiles");
-        QTRY_VERIFY(script.appends.load() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(script.appends.load() > 0, AppTest::kEventTimeoutMs);
 
         // No: the job goes on and the window stays.
         prompts.questionAnswers = {QMessageBox::No};
@@ -966,7 +966,7 @@ private slots:
         Fill(window, {Pdf(QStringLiteral("closing/a.pdf"))});
         prompts.fileNameAnswers = QStringList{output};
         Click(window, "buttonMergeFiles");
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
     }
 
     void aMergeThatEndsWhileTheCloseQuestionIsOpenClosesItAndReports()
@@ -979,11 +979,11 @@ private slots:
         script.CloseGate();
         prompts.fileNameAnswers = QStringList{Fresh(QStringLiteral("out")) + QStringLiteral("/ended.pdf")};
         Click(window, "buttonMergeFiles");
-        QTRY_VERIFY(script.waitingAtGate.load());
+        QTRY_VERIFY_WITH_TIMEOUT(script.waitingAtGate.load(), AppTest::kEventTimeoutMs);
         // The merge ends while the user still looks at the question.
         prompts.whileQuestionOpen = [&]() {
             script.OpenGate();
-            QTRY_VERIFY(prompts.openQuestionClosed);
+            QTRY_VERIFY_WITH_TIMEOUT(prompts.openQuestionClosed, AppTest::kEventTimeoutMs);
         };
         QVERIFY(!window.close());
         QVERIFY(window.isVisible() && !window.IsWorking());
@@ -1010,7 +1010,7 @@ private slots:
         const QString output = Fresh(QStringLiteral("out")) + QStringLiteral("/destroyed.pdf");
         prompts.fileNameAnswers = QStringList{output};
         Click(*window, "buttonMergeFiles");
-        QTRY_VERIFY(script.appends.load() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(script.appends.load() > 0, AppTest::kEventTimeoutMs);
         delete window;
         QVERIFY(script.appends.load() < 3000);
         QVERIFY(!QFile::exists(output));
@@ -1031,7 +1031,7 @@ private slots:
         script.CloseGate();
         prompts.fileNameAnswers = QStringList{output};
         Click(window, "buttonMergeFiles");
-        QTRY_VERIFY(script.waitingAtGate.load());
+        QTRY_VERIFY_WITH_TIMEOUT(script.waitingAtGate.load(), AppTest::kEventTimeoutMs);
 
         window.OpenWindow();
         QVERIFY(window.IsWorking());
@@ -1040,7 +1040,7 @@ private slots:
         prompts.questionAnswers = {QMessageBox::No};
         Action(window, "actionNew")->trigger();
         script.OpenGate();
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(Contents(output), "%FAKE\n" + Contents(a) + Contents(b) + "%END\n");
     }
 
@@ -1065,7 +1065,7 @@ private slots:
         emit List(window)->FilesDropped({a, b, c});
         QCOMPARE(Rows(window), (QStringList{a, b, c}));
         QVERIFY(prompts.Of(QStringLiteral("openFileName")).isEmpty());
-        QTRY_COMPARE(prompts.Of(QStringLiteral("openFileName")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("openFileName")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(Rows(window), QStringList{x});
         QCOMPARE(window.windowTitle(), kTitle + " - x");
 
@@ -1075,7 +1075,7 @@ private slots:
         QVERIFY(window.isVisible());
         QCOMPARE(Rows(window), (QStringList{x, a}));
         prompts.questionAnswers = {QMessageBox::No};
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("question")).size(), 2); // the Load's, then the close's
         QVERIFY(Rows(window).isEmpty());
         QVERIFY(!window.IsAdding());

@@ -277,7 +277,7 @@ private slots:
         thread.SetFiles({a, b});
         thread.outputPath = output;
         thread.start();
-        QVERIFY(thread.wait(10000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QCOMPARE(thread.GetOutputPath(), output);
         QVERIFY(thread.GetResult().written);
         QCOMPARE(FailedPaths(thread.GetResult().failedFiles), QStringList{b});
@@ -287,7 +287,7 @@ private slots:
         thread.SetFiles({a});
         thread.outputPath = PathOf(QStringLiteral("second.pdf"));
         thread.start();
-        QVERIFY(thread.wait(10000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QVERIFY(thread.GetResult().failedFiles.isEmpty());
         QCOMPARE(Contents(PathOf(QStringLiteral("second.pdf"))), QByteArray("%FAKE\nA\n%END\n"));
     }
@@ -304,7 +304,7 @@ private slots:
         // Without a check of its own the thread asks the library, which takes the stand-in's
         // output for no PDF: it is not put in place.
         thread.start();
-        QVERIFY(thread.wait(10000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QVERIFY(!thread.GetResult().written);
         QVERIFY(!thread.OutputReadable());
         QVERIFY(!QFile::exists(output));
@@ -318,7 +318,7 @@ private slots:
             return answer;
         };
         thread.start();
-        QVERIFY(thread.wait(10000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QCOMPARE(checked.size(), 1);
         QCOMPARE(QFileInfo(checked[0]).path(), QFileInfo(output).path()); // the document before it takes its place
         QCOMPARE(checkingThread, static_cast<QThread*>(&thread));
@@ -328,7 +328,7 @@ private slots:
         answer = false;
         const QByteArray before = Contents(output);
         thread.start();
-        QVERIFY(thread.wait(10000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QVERIFY(!thread.GetResult().written);
         QVERIFY(!thread.OutputReadable());
         QCOMPARE(Contents(output), before);
@@ -337,7 +337,7 @@ private slots:
         answer = true;
         script.failEnd = true;
         thread.start();
-        QVERIFY(thread.wait(10000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QVERIFY(checked.isEmpty());
         QVERIFY(!thread.OutputReadable());
     }
@@ -356,7 +356,7 @@ private slots:
             thread.SetFiles(files);
             thread.outputPath = output;
             thread.start();
-            QTRY_VERIFY(script.appends.load() > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(script.appends.load() > 0, AppTest::kEventTimeoutMs);
         }
         QVERIFY(script.appends.load() < 5000);
         QVERIFY(!QFile::exists(output));
@@ -397,7 +397,7 @@ private slots:
         thread.SetFiles({Input(QStringLiteral("real-read-back.pdf"), TestPDF::Make({"Real"}))});
         thread.outputPath = PathOf(QStringLiteral("real-read-back-merged.pdf"));
         thread.start();
-        QVERIFY(thread.wait(30000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QVERIFY(thread.GetResult().written);
         QVERIFY(thread.OutputReadable());
     }

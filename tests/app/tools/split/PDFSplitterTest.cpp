@@ -436,7 +436,7 @@ private slots:
         thread.outputFolder = out;
         thread.outputNames = QStringLiteral("[FileName]-[IntervalStart]");
         thread.start();
-        QVERIFY(thread.wait(30000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QVERIFY(thread.GetFailedFiles().isEmpty());
         QCOMPARE(Files(out), QStringList{"s-2.pdf"});
 
@@ -444,14 +444,14 @@ private slots:
         thread.SetFiles({locked, source});
         thread.pagesPerInterval = 7;
         thread.start();
-        QVERIFY(thread.wait(30000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QCOMPARE(thread.GetFailedFiles(), QStringList{locked});
         QCOMPARE(thread.GetFailures()[0].reason, QStringLiteral("the document is encrypted"));
         QCOMPARE(Files(out), (QStringList{"s-1.pdf", "s-2.pdf"}));
 
         thread.mode = 7;
         thread.start();
-        QVERIFY(thread.wait(30000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QCOMPARE(thread.GetFailedFiles(), (QStringList{locked, source}));
         QCOMPARE(thread.GetFailures()[0].reason, QStringLiteral("unknown split mode 7"));
     }

@@ -157,7 +157,7 @@ private slots:
         QVERIFY(window.IsWorking());
         QVERIFY(!Find<QPushButton>(window, "buttonSplitFiles")->isEnabled());
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Splitting documents. Please wait..."));
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("information"))[0].text, QStringLiteral("Documents split successfully."));
         QCOMPARE(Files(out), (QStringList{"other(Page1).pdf", "report(Page1).pdf", "report(Page2).pdf",
                                           "report(Page3).pdf"}));
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(prompts.Of(QStringLiteral("information")).last().text,
                  QStringLiteral("You can only split a single document using page intervals. Note that only the first "
                                 "document will be split."));
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 3, AppTest::kEventTimeoutMs);
         QVERIFY(Files(out).contains(QStringLiteral("report_2-3.pdf")));
         QVERIFY(Files(out).contains(QStringLiteral("report_1-1.pdf")));
         QCOMPARE(Files(out).size(), 6);
@@ -205,7 +205,7 @@ private slots:
             Find<QRadioButton>(window, "radioIntervalSplit")->click();
             Find<QLineEdit>(window, "editIntervals")->setText(c.intervals);
             Start(window);
-            QTRY_COMPARE(prompts.Of(c.kind).size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(c.kind).size(), 1, AppTest::kEventTimeoutMs);
             QCOMPARE(prompts.Of(c.kind)[0].text, c.text);
             QCOMPARE(Files(out).size(), c.written);
         }
@@ -226,7 +226,7 @@ private slots:
 
         prompts.overwriteAnswers = {OverwriteDecision::No, OverwriteDecision::Yes, OverwriteDecision::NoToAll};
         Start(window);
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         const QList<ScriptedPrompts::Record> asked = prompts.Of(QStringLiteral("overwrite"));
         QCOMPARE(asked.size(), 3);
         QCOMPARE(asked[0].text, out + "/doc(Page1).pdf");
@@ -239,7 +239,7 @@ private slots:
         // The next job asks again; Yes to All replaces the rest without a question.
         prompts.overwriteAnswers = {OverwriteDecision::YesToAll};
         Start(window);
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 2, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("overwrite")).size(), 4);
         for (int page = 1; page <= 5; ++page)
             QCOMPARE(ExternalReaders::PageText(out + QStringLiteral("/doc(Page%1).pdf").arg(page), 1),
@@ -264,7 +264,7 @@ private slots:
         prompts.fileNameAnswers = QStringList{project};
         Find<QAction>(window, "actionLoad")->trigger();
         Start(window);
-        QTRY_COMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("warning")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
                  QStringLiteral("The following PDF documents could not be split:\n\n") + locked +
                      " (the document is encrypted)\n" + good + " (the output " + good +
@@ -378,7 +378,7 @@ private slots:
             closed = window.close();
         };
         Start(window);
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("question")).last().text,
                  QStringLiteral("Exiting now will interrupt the splitting process and could lead to corrupt output "
                                 "files. Are you sure you want exit?"));
@@ -394,7 +394,7 @@ private slots:
         emit Find<ListPDFFiles>(window, "listPDFFiles")->FilesDropped({source});
         prompts.overwriteAnswers = {OverwriteDecision::YesToAll};
         Start(window);
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(Files(out).size(), 3);
     }
 };

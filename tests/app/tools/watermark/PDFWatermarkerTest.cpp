@@ -228,7 +228,7 @@ private slots:
         thread.outputFolder = out;
         thread.outputNames = QStringLiteral("[FileName]_m");
         thread.start();
-        QVERIFY(thread.wait(60000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QVERIFY2(thread.GetFailedFiles().isEmpty(), qPrintable(FailedFilesText(QString(), thread.GetFailures())));
         const QString output = out + QStringLiteral("/img_m.pdf");
         QVERIFY(QpdfAccepts(output));
@@ -296,7 +296,7 @@ private slots:
         thread.outputFolder = out2;
         thread.outputNames = QStringLiteral("[FileName]");
         thread.start();
-        QVERIFY(thread.wait(30000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QCOMPARE(thread.GetFailedFiles(), QStringList{source});
         QVERIFY(thread.GetFailures().first().reason.endsWith(QStringLiteral("is not a JPEG or PNG image")));
 
@@ -410,7 +410,7 @@ private slots:
         thread.outputFolder = FreshFolder();
         thread.outputNames = QStringLiteral("[FileName]");
         thread.start();
-        QVERIFY(thread.wait(30000));
+        QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
         QCOMPARE(thread.GetFailedFiles(), QStringList{source});
         QCOMPARE(thread.GetFailures().first().reason,
                  QStringLiteral("the image %1 is too large: 65500 x 65500 pixels take more than 1 GiB of memory once "

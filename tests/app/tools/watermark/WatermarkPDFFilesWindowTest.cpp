@@ -191,7 +191,7 @@ private slots:
         prompts.folderAnswers = QStringList{out};
         Find<QPushButton>(window, "buttonBrowse")->click();
         Find<QPushButton>(window, "buttonWatermarkFiles")->click();
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("information"))[0].text, QStringLiteral("Documents watermarked successfully."));
         const QStringList texts = ExternalReaders::PageTexts(out + QStringLiteral("/doc_Watermarked.pdf"));
         QCOMPARE(texts.size(), 2);
@@ -205,7 +205,7 @@ private slots:
         prompts.folderAnswers = QStringList{out2};
         Find<QPushButton>(window, "buttonBrowse")->click();
         Find<QPushButton>(window, "buttonWatermarkFiles")->click();
-        QTRY_COMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("warning")).size(), 1, AppTest::kEventTimeoutMs);
         QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
                  QStringLiteral("The following PDF documents could not be watermarked:\n\n") + doc +
                      " (no image was chosen)\n");
@@ -265,7 +265,7 @@ private slots:
         prompts.folderAnswers = QStringList{out};
         Find<QPushButton>(window, "buttonBrowse")->click();
         Find<QPushButton>(window, "buttonWatermarkFiles")->click();
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         const QList<QImage> before = PageRenders::Render(doc, out + QStringLiteral("/before"));
         const QList<QImage> after =
             PageRenders::Render(out + QLatin1Char('/') + base + QStringLiteral("_Watermarked.pdf"), out + "/after");
@@ -382,7 +382,7 @@ private slots:
         Find<QPushButton>(window, "buttonWatermarkFiles")->click();
         // Refused before any job, or run and reported (an image mark without an image fails).
         QCOMPARE(window.IsWorking(), mode == 2);
-        QTRY_COMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("warning")).size(), 1, AppTest::kEventTimeoutMs);
         QVERIFY2(prompts.Of(QStringLiteral("warning"))[0].text.startsWith(warning),
                  qPrintable(prompts.Of(QStringLiteral("warning"))[0].text));
     }
@@ -446,7 +446,7 @@ private slots:
                      .arg(shown));
 
         Find<QPushButton>(window, "buttonWatermarkFiles")->click();
-        QTRY_COMPARE(prompts.Of(QStringLiteral("information")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("information")).size(), 1, AppTest::kEventTimeoutMs);
         const QString output = out + QStringLiteral("/doc_W.pdf");
         // The page's own font and the mark's subset.
         QStringList written;

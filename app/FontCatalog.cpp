@@ -1,5 +1,7 @@
 #include "app/FontCatalog.h"
 
+#include "pdf/io/Platform.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QStandardPaths>
@@ -12,8 +14,13 @@ FontCatalog::FontCatalog(const QStringList& folders)
         QStringList files;
         QDirIterator it(folder, {QStringLiteral("*.ttf")}, QDir::Files | QDir::Readable,
                         QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext())
-            files.append(it.next());
+        // A link may lead to a named pipe or a device, which the folder filter lets through: no
+        // font, and a name the user must not be offered.
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (Platform::IsRegularFile(file.toUtf8().toStdString()))
+                files.append(file);
+        }
         std::sort(files.begin(), files.end());
         for (const QString& file : files) {
             const QString name = DisplayNameForFile(QFileInfo(file).fileName());

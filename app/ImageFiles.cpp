@@ -1,5 +1,7 @@
 #include "app/ImageFiles.h"
 
+#include "app/RegularFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -145,11 +147,21 @@ bool Check(QIODevice& device, const QString& name, Header& header, QString& reas
     return true;
 }
 
+bool Open(QFile& file, const QString& path, QString& reason, Outcome* outcome)
+{
+    QString error;
+    if (RegularFiles::Open(file, path, QIODevice::ReadOnly, error))
+        return true;
+    reason = Tr("the image %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), error);
+    if (outcome)
+        *outcome = Outcome::Unreadable;
+    return false;
+}
+
 bool Check(const QString& path, Header& header, QString& reason, Outcome* outcome)
 {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly); // a file that does not open is refused with the system's reason
-    return Check(file, path, header, reason, outcome);
+    QFile file;
+    return Open(file, path, reason, outcome) && Check(file, path, header, reason, outcome);
 }
 
 QSize HeaderSize(const QString& path)
@@ -178,9 +190,8 @@ QImage Read(QIODevice& device, const QString& name, QString& reason, Outcome* ou
 
 QImage Read(const QString& path, QString& reason, Outcome* outcome)
 {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return Read(file, path, reason, outcome);
+    QFile file;
+    return Open(file, path, reason, outcome) ? Read(file, path, reason, outcome) : QImage();
 }
 
 } // namespace ImageFiles

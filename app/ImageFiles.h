@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 
+class QFile;
 class QIODevice;
 
 namespace ImageFiles {
@@ -28,6 +29,10 @@ struct Header {
     Format format = Format::Jpeg;
     QSize size;
 };
+
+// Opens the image file at `path` for reading: only a regular file (or a link to one) is opened
+// (RegularFiles), so a named pipe, folder or device is refused with the reason, never waited on.
+bool Open(QFile& file, const QString& path, QString& reason, Outcome* outcome = nullptr);
 
 // Whether the image may be decoded: a JPEG or PNG whose header gives a size within the bound.
 // Reads only the header, from the device's start; `name` is how the reason names the image.

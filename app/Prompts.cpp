@@ -2,6 +2,7 @@
 
 #include "app/MessageDialog.h"
 #include "app/WindowPlacement.h"
+#include "app/tools/FailedFile.h"
 #include "app/tools/OverwriteDialog.h"
 
 #include <QCoreApplication>
@@ -130,15 +131,12 @@ int QtPrompts::RunDialog(QDialog& dialog)
 bool TestOpenTarget(QWidget* parent, const QString& path)
 {
     const bool existed = QFileInfo::exists(path);
-    QFile target(path);
-    if (!target.open(QIODevice::ReadWrite)) {
-        Prompts().Warning(parent, QCoreApplication::translate("Prompts", "Export failed"),
-                          QCoreApplication::translate(
-                              "Prompts", "The file you are trying to overwrite is opened in another application."));
+    const QString refusal = OpenForWritingFailure(path);
+    if (!refusal.isEmpty()) {
+        Prompts().Warning(parent, QCoreApplication::translate("Prompts", "Export failed"), refusal);
         return false;
     }
-    target.close();
     if (!existed)
-        target.remove();
+        QFile::remove(path);
     return true;
 }

@@ -1,7 +1,10 @@
 #include "app/TextFiles.h"
 
+#include "app/RegularFiles.h"
 #include "app/tools/StagedOutput.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 
@@ -13,11 +16,15 @@ bool WriteUtf8(const QString& path, const QString& text)
     return staged.CreateWith(text.toUtf8()) && staged.Commit();
 }
 
-bool ReadUtf8(const QString& path, qint64 maxBytes, QString& text)
+bool ReadUtf8(const QString& path, qint64 maxBytes, QString& text, QString& reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (!RegularFiles::Open(file, path, QIODevice::ReadOnly, error)) {
+        reason = QCoreApplication::translate("TextFiles", "%1 cannot be read: %2")
+                     .arg(QDir::toNativeSeparators(path), error);
         return false;
+    }
     const QByteArray data = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError || data.size() > maxBytes)
         return false;

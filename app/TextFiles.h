@@ -12,7 +12,8 @@ namespace TextFiles {
 bool WriteUtf8(const QString& path, const QString& text);
 
 // The file's text; false (text untouched) when it cannot be read, holds more than maxBytes bytes
-// or bytes that are not UTF-8.
-bool ReadUtf8(const QString& path, qint64 maxBytes, QString& text);
+// or bytes that are not UTF-8. A name that cannot be opened, or that is no regular file
+// (RegularFiles), gives `reason`, naming it; the other failures leave it empty.
+bool ReadUtf8(const QString& path, qint64 maxBytes, QString& text, QString& reason);
 
 } // namespace TextFiles

@@ -356,16 +356,13 @@ void CreateNewPDFWindow::InsertImageIntoStore(const QString& imagePath, bool res
         sourcePath = EditorImageStore::OriginalOf(imagePath);
     }
     QString reason;
-    ImageFiles::Outcome outcome = ImageFiles::Outcome::Read;
-    const QImage source = ImageFiles::Read(sourcePath, reason, &outcome);
-    if (outcome == ImageFiles::Outcome::TooLarge || outcome == ImageFiles::Outcome::NotJpegOrPng) {
+    const QImage source = ImageFiles::Read(sourcePath, reason);
+    if (source.isNull()) {
         Prompts().Warning(this, QString(), tr("Could not insert the image: %1.").arg(reason));
         return;
     }
     if (!fromOriginal)
         startSize = source.size();
-    if (source.isNull())
-        startSize = QSize(); // the dialog says that the image cannot be read
 
     ResizeImageDialog dialog;
     dialog.width = startSize.width();
@@ -561,8 +558,9 @@ void CreateNewPDFWindow::on_actionLoad_triggered()
         return;
     // Read before anything is reset: a file that cannot be read leaves the document as it was.
     QString html;
-    if (!TextFiles::ReadUtf8(path, scMaxProjectBytes, html)) {
-        Prompts().Warning(this, QString(), tr("Could not load file."));
+    QString reason;
+    if (!TextFiles::ReadUtf8(path, scMaxProjectBytes, html, reason)) {
+        Prompts().Warning(this, QString(), WithReason(tr("Could not load file."), reason));
         return;
     }
     ResetSettings();

@@ -1,9 +1,11 @@
 #include "app/create/EditorDocument.h"
 
 #include "app/ImageFiles.h"
+#include "app/RegularFiles.h"
 #include "app/create/DocumentImages.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
@@ -47,8 +49,30 @@ QImage EditorDocument::MissingImage()
     return image;
 }
 
+namespace {
+
+// The file a local name stands for; a relative one is read as Qt would read it. False for other
+// addresses.
+bool LocalPath(const QUrl& name, QString& path)
+{
+    if (!name.isLocalFile() && !name.scheme().isEmpty())
+        return false;
+    path = name.isLocalFile() ? name.toLocalFile() : name.path();
+    return true;
+}
+
+} // namespace
+
 QVariant EditorDocument::loadResource(int type, const QUrl& name)
 {
+    QString path;
+    if (type != ImageResource && LocalPath(name, path)) {
+        // Qt would open the file itself, and wait for ever on a named pipe: a style sheet is read
+        // only from a regular file, and anything else gives an empty one.
+        QFile file;
+        QString error;
+        return RegularFiles::Open(file, path, QIODevice::ReadOnly, error) ? file.readAll() : QByteArray("");
+    }
     if (type != ImageResource)
         return QTextDocument::loadResource(type, name);
     QString reason;
@@ -68,9 +92,9 @@ QVariant EditorDocument::LoadImage(const QUrl& name, QString& reason)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         image = ImageFiles::Read(buffer, QStringLiteral("data:") + payload.left(comma), reason);
-    } else if (name.isLocalFile() || name.scheme().isEmpty()) {
-        // The editors name their images by path; a relative one is read as Qt would read it.
-        image = ImageFiles::Read(name.isLocalFile() ? name.toLocalFile() : name.path(), reason);
+    } else if (QString path; LocalPath(name, path)) {
+        // The editors name their images by path.
+        image = ImageFiles::Read(path, reason);
     }
     // Never an empty value: Qt would then read the file itself, with any reader that takes it.
     const QVariant shown = QPixmap::fromImage(image.isNull() ? MissingImage() : std::move(image));

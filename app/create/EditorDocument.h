@@ -3,8 +3,10 @@
 // project, pasted rich text or the image store names with whatever image plugin takes it; here
 // every image comes through ImageFiles instead (a local file, or the bytes of a "data:" URL), and
 // one that does not pass shows as a missing image. Images at other addresses are not fetched and
-// show as missing too. Loaded images are kept until the document is cleared (as Qt keeps the
-// resources it is given), so a reload shows the files as they are then. GUI thread only.
+// show as missing too. A style sheet that the text names is read only from a regular file
+// (RegularFiles), so no name can leave the window waiting on a named pipe. Loaded images are kept
+// until the document is cleared (as Qt keeps the resources it is given), so a reload shows the
+// files as they are then. GUI thread only.
 
 #include <QStringList>
 #include <QTextDocument>

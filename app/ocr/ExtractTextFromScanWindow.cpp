@@ -5,12 +5,14 @@
 #include "app/ComboPopup.h"
 #include "app/OutOfMemory.h"
 #include "app/Prompts.h"
+#include "app/RegularFiles.h"
 #include "app/SharedHelpers.h"
 #include "app/TextFiles.h"
 #include "app/WindowPlacement.h"
 #include "app/create/EditorDocument.h"
 #include "app/create/RichTextPDFExporter.h"
 #include "app/ocr/TextExtractThread.h"
+#include "app/tools/FailedFile.h"
 #include "ui_ExtractTextFromScanWindow.h"
 
 #include <QCloseEvent>
@@ -268,9 +270,10 @@ void ExtractTextFromScanWindow::on_buttonAppendToTXT_clicked()
                                     tr("Text File (*.txt)"));
     if (path.isEmpty() || !TestOpenTarget(this, path))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::Append)) {
-        Prompts().Warning(this, QString(), tr("Could not append text."));
+    QFile file;
+    QString error;
+    if (!RegularFiles::Open(file, path, QIODevice::WriteOnly | QIODevice::Append, error)) {
+        Prompts().Warning(this, QString(), WithReason(tr("Could not append text."), WriteFailureReason(path, error)));
         return;
     }
     // One line feed parts the old text from the new, as the file has always been written.

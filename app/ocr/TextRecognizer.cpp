@@ -78,11 +78,10 @@ TextRecognizer::Result TextRecognizer::ExtractTextFromImage(const QString& image
         return Failure(Status::UnreadableImage, "Could not read the scanned document.");
     // The scan passes the image gate before Leptonica reads it: what the preview refuses is never
     // decoded here either. Leptonica reads the same open file, by the format the gate found.
-    QFile file(imagePath);
-    file.open(QIODevice::ReadOnly); // one that does not open is refused with the system's reason
+    QFile file;
     ImageFiles::Header header;
     QString reason;
-    if (!ImageFiles::Check(file, imagePath, header, reason))
+    if (!ImageFiles::Open(file, imagePath, reason) || !ImageFiles::Check(file, imagePath, header, reason))
         return {Status::RefusedImage,
                 QCoreApplication::translate("TextRecognizer", "Could not read the scanned document: %1.").arg(reason)};
     const std::unique_ptr<FILE, FileCloser> stream(::fdopen(::dup(file.handle()), "rb"));

@@ -1,5 +1,6 @@
 #include "app/tools/FailedFile.h"
 
+#include "app/RegularFiles.h"
 #include "app/tools/FileIdentity.h"
 
 #include "pdf/io/DiagnosticLog.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 QStringList FailedPaths(const QList<FailedFile>& files)
@@ -70,4 +72,13 @@ QString WriteFailureReason(const QString& path, const QString& systemText)
                                            "The file you are trying to overwrite is opened in another application.");
     return QCoreApplication::translate("FailedFile", "%1 cannot be written: %2")
         .arg(QDir::toNativeSeparators(path), systemText);
+}
+
+QString OpenForWritingFailure(const QString& path)
+{
+    QFile file;
+    QString error;
+    if (!RegularFiles::Open(file, path, QIODevice::ReadWrite, error))
+        return WriteFailureReason(path, error);
+    return QString();
 }

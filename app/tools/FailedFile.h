@@ -42,3 +42,8 @@ QString ReplacedInputReason(const QString& target, const QStringList& jobInputs)
 // another application." when a running program holds it, else the file and the system's own
 // text.
 QString WriteFailureReason(const QString& path, const QString& systemText);
+
+// Why `path` cannot be opened for reading and writing now, as WriteFailureReason words it; empty
+// when it can. Opened only when it is a regular file (RegularFiles), and left unchanged; a file
+// that was not there is made, empty.
+QString OpenForWritingFailure(const QString& path);

@@ -7,7 +7,6 @@
 #include "app/tools/ProgressPercent.h"
 #include "app/tools/UpdatedCopy.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
 
@@ -56,13 +55,8 @@ FileToolEngine::TargetStep FileToolEngine::ClearTarget(const QString& target, co
         return TargetStep::Skip;
     // Opened for reading and writing without being changed: a file that another program holds,
     // or that is read-only, is not replaced behind the user's back.
-    QFile existing(target);
-    if (!existing.open(QIODevice::ReadWrite)) {
-        reason = WriteFailureReason(target, existing.errorString());
-        return TargetStep::Fail;
-    }
-    existing.close();
-    return TargetStep::Write;
+    reason = OpenForWritingFailure(target);
+    return reason.isEmpty() ? TargetStep::Write : TargetStep::Fail;
 }
 
 bool FileToolEngine::VisitRangePages(const PageRanges& ranges, int pageCount, const std::function<bool(int)>& visit)

@@ -647,11 +647,11 @@ void FileToolWindow::on_actionNew_triggered()
         ResetSettings();
 }
 
-bool FileToolWindow::ReadProjectLines(const QString& path, QStringList& lines) const
+bool FileToolWindow::ReadProjectLines(const QString& path, QStringList& lines, QString& reason) const
 {
     // Projects are UTF-8; bytes that are not are no project of ours.
     QString text;
-    if (!TextFiles::ReadUtf8(path, kMaxProjectFileBytes, text))
+    if (!TextFiles::ReadUtf8(path, kMaxProjectFileBytes, text, reason))
         return false;
     // The lines as a line reader gives them: without their "\n" or "\r\n", and no empty line
     // after a final line end.
@@ -676,8 +676,9 @@ void FileToolWindow::on_actionLoad_triggered()
     if (path.isEmpty())
         return;
     QStringList lines;
-    if (!ReadProjectLines(path, lines) || !ApplyProject(lines)) {
-        Prompts().Warning(this, QString(), tr("Could not load file."));
+    QString reason;
+    if (!ReadProjectLines(path, lines, reason) || !ApplyProject(lines)) {
+        Prompts().Warning(this, QString(), WithReason(tr("Could not load file."), reason));
         return;
     }
     UpdateFileList();

@@ -249,7 +249,7 @@ private:
     void OnThreadFinished(quint64 generation);
     // The end of the current job: the window idle again, and the tool's report.
     void FinishJob();
-    bool ReadProjectLines(const QString& path, QStringList& lines) const;
+    bool ReadProjectLines(const QString& path, QStringList& lines, QString& reason) const;
     // The unsaved-changes question before close, New and Load discard the list and settings;
     // true when they may go on.
     bool MayDiscardChanges();

@@ -1,5 +1,6 @@
 #include "app/tools/ParsedPDF.h"
 
+#include "app/RegularFiles.h"
 #include "app/tools/FailedFile.h"
 
 #include "pdf/io/DiagnosticLog.h"
@@ -22,10 +23,10 @@ bool ParsedPDF::Open(const QString& filePath, QString& reason)
     file = std::make_unique<InputBufferedStream>(new InputFileStream(), 0x4000);
     auto* source = static_cast<InputFileStream*>(file->GetSourceStream());
     if (source->OpenForReading(utf8) != eSuccess) {
-        // The system says best why a file cannot be read.
-        QFile probe(filePath);
-        reason = probe.open(QIODevice::ReadOnly) ? QCoreApplication::translate("ParsedPDF", "the file cannot be read")
-                                                 : probe.errorString();
+        // The system says best why a file cannot be read, or what the name is instead of a file.
+        QFile probe;
+        if (RegularFiles::Open(probe, filePath, QIODevice::ReadOnly, reason))
+            reason = QCoreApplication::translate("ParsedPDF", "the file cannot be read");
         return false;
     }
     if (parser.ParseDocument(file.get()) != eSuccess) {

@@ -1,5 +1,7 @@
 #include "app/tools/StagedOutput.h"
 
+#include "app/RegularFiles.h"
+
 #include "pdf/io/Platform.h"
 
 #include <QFile>
@@ -32,16 +34,11 @@ bool WriteAll(QFile& file, const QByteArray& bytes)
     return true;
 }
 
-// Copies the source's bytes into an existing file; false with the system's text for the step
-// that failed.
-bool CopyBytes(const QString& sourcePath, const QString& destinationPath, QString& error)
+// Copies the bytes of an open source, from where it stands, into an existing file; false with
+// the system's text for the step that failed.
+bool CopyBytes(QFile& source, const QString& destinationPath, QString& error)
 {
-    QFile source(sourcePath);
     QFile copy(destinationPath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
-        return false;
-    }
     // Unbuffered: each write reaches the system, so a failure is known where it happens.
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         error = copy.errorString();
@@ -60,6 +57,13 @@ bool CopyBytes(const QString& sourcePath, const QString& destinationPath, QStrin
         }
     }
     return true;
+}
+
+bool CopyBytes(const QString& sourcePath, const QString& destinationPath, QString& error)
+{
+    QFile source;
+    return RegularFiles::Open(source, sourcePath, QIODevice::ReadOnly, error) &&
+           CopyBytes(source, destinationPath, error);
 }
 
 StagedOutput::NameStepWatcher& Watcher()
@@ -165,9 +169,18 @@ bool StagedOutput::Create()
 
 bool StagedOutput::CreateAsCopyOf(const QString& sourcePath)
 {
+    Discard();
+    QFile source;
+    if (!RegularFiles::Open(source, sourcePath, QIODevice::ReadOnly, error))
+        return false;
+    return CreateAsCopyOf(source);
+}
+
+bool StagedOutput::CreateAsCopyOf(QFile& source)
+{
     if (!Create())
         return false;
-    if (!CopyBytes(sourcePath, temporary, error)) {
+    if (!CopyBytes(source, temporary, error)) {
         Discard();
         return false;
     }

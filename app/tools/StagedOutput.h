@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class QFile;
+
 class StagedOutput {
 public:
     explicit StagedOutput(const QString& targetPath);
@@ -25,8 +27,11 @@ public:
     // A new, empty temporary file. False (with ErrorString) when none can be made there, or the
     // target's path holds a NUL.
     bool Create();
-    // A new temporary file holding the source's bytes.
+    // A new temporary file holding the source's bytes; a source that is no regular file is
+    // refused (RegularFiles).
     bool CreateAsCopyOf(const QString& sourcePath);
+    // The same from a source the caller opened, read from where it stands.
+    bool CreateAsCopyOf(QFile& source);
     // A new temporary file holding these bytes.
     bool CreateWith(const QByteArray& bytes);
 

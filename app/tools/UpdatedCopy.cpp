@@ -1,6 +1,9 @@
 #include "app/tools/UpdatedCopy.h"
 
+#include "app/RegularFiles.h"
 #include "app/tools/FailedFile.h"
+
+#include <QFile>
 
 #include <climits>
 
@@ -11,7 +14,12 @@ UpdatedCopy::UpdatedCopy(const QString& targetPath, const QString& sourcePath)
 
 bool UpdatedCopy::Open(QString& reason)
 {
-    if (!staged.CreateAsCopyOf(source)) {
+    // A source that cannot be opened, or is no regular file, gives its own reason, not one that
+    // names the target.
+    QFile file;
+    if (!RegularFiles::Open(file, source, QIODevice::ReadOnly, reason))
+        return false;
+    if (!staged.CreateAsCopyOf(file)) {
         reason = WriteFailureReason(target, staged.ErrorString());
         return false;
     }

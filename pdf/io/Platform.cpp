@@ -19,55 +19,99 @@ static bool IsAcceptablePath(const std::string& inUTF8Path)
     return WidePathFromUTF8(inUTF8Path, wide) == eSuccess;
 }
 
-// Reading: only regular files. fopen happily opens a directory (reads then fail forever) and
-// waits without end on a named pipe that nobody writes, so the file is opened without blocking,
-// checked, and only then handed to stdio.
-static FILE* OpenRegularFileForReading(const std::string& inUTF8Path)
+static FileKind KindOfMode(mode_t inMode)
 {
-    int fd = ::open(inUTF8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (!file)
-        ::close(fd);
-    return file;
+    if (S_ISREG(inMode))
+        return FileKind::Regular;
+    if (S_ISDIR(inMode))
+        return FileKind::Folder;
+    if (S_ISFIFO(inMode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(inMode))
+        return FileKind::Socket;
+    return FileKind::Device;
 }
 
-// Writing from the start: an empty file is not truncated. ext4 takes the truncation of a file as
-// the sign of a replace-by-truncate and writes the file out when it is closed, which made a job
-// writing thousands of outputs into fresh (already empty) temporary files wait on the disk for
-// each one.
-static FILE* OpenFileForWriting(const std::string& inUTF8Path)
+static int AccessFlags(FileMode inMode)
 {
-    int fd = ::open(inUTF8Path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0)) {
-        ::close(fd);
-        return nullptr;
+    switch (inMode) {
+    case FileMode::Read:
+        return O_RDONLY;
+    case FileMode::WriteTruncate:
+        return O_WRONLY | O_CREAT;
+    case FileMode::Append:
+        return O_WRONLY | O_CREAT | O_APPEND;
+    case FileMode::ReadWrite:
+        return O_RDWR | O_CREAT;
     }
-    FILE* file = fdopen(fd, "wb");
-    if (!file)
+    return O_RDONLY;
+}
+
+// open(2) of a named pipe waits for its other end, for ever when there is none, so every file is
+// opened without waiting, looked at, and only then made to block as files do. With inRegularOnly
+// anything but a regular file is refused, and not even opened when stat already tells (opening a
+// pipe for writing ends its reader's wait; a device may act on being opened); fopen alone would
+// also open a directory, whose reads then fail for ever.
+static int OpenDescriptor(const std::string& inUTF8Path, FileMode inMode, bool inRegularOnly, FileKind& outKind)
+{
+    outKind = FileKind::Unknown;
+    if (!IsAcceptablePath(inUTF8Path)) {
+        errno = EINVAL;
+        return -1;
+    }
+    struct stat info;
+    if (inRegularOnly && stat(inUTF8Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        outKind = KindOfMode(info.st_mode);
+        return -1;
+    }
+    const int fd = ::open(inUTF8Path.c_str(), AccessFlags(inMode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    const int flags = fcntl(fd, F_GETFL);
+    bool usable = fstat(fd, &info) == 0 && flags >= 0;
+    if (usable) {
+        outKind = KindOfMode(info.st_mode);
+        usable = !inRegularOnly || outKind == FileKind::Regular;
+    }
+    // An empty file is not truncated. ext4 takes the truncation of a file as the sign of a
+    // replace-by-truncate and writes the file out when it is closed, which made a job writing
+    // thousands of outputs into fresh (already empty) temporary files wait on the disk for each.
+    if (usable && inMode == FileMode::WriteTruncate && S_ISREG(info.st_mode) && info.st_size != 0)
+        usable = ftruncate(fd, 0) == 0;
+    if (usable)
+        usable = fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    if (!usable) {
+        const int error = errno;
         ::close(fd);
-    return file;
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 FILE* OpenFile(const std::string& inUTF8Path, FileMode inMode)
 {
-    if (!IsAcceptablePath(inUTF8Path))
+    static const char* const kModeTexts[] = {"rb", "wb", "ab", "r+b"};
+    FileKind kind;
+    // Only what is read must be a regular file: the library writes where its caller says, a
+    // device such as /dev/full included.
+    const int fd = OpenDescriptor(inUTF8Path, inMode, inMode == FileMode::Read, kind);
+    if (fd < 0)
         return nullptr;
-    if (inMode == FileMode::Read)
-        return OpenRegularFileForReading(inUTF8Path);
-    if (inMode == FileMode::WriteTruncate)
-        return OpenFileForWriting(inUTF8Path);
-    return std::fopen(inUTF8Path.c_str(), "ab");
+    FILE* file = fdopen(fd, kModeTexts[static_cast<int>(inMode)]);
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+int OpenRegularFile(const std::string& inUTF8Path, FileMode inMode, FileKind& outKind)
+{
+    return OpenDescriptor(inUTF8Path, inMode, true, outKind);
+}
+
+void CloseDescriptor(int inDescriptor)
+{
+    ::close(inDescriptor);
 }
 
 CreateResult CreateFileExclusive(const std::string& inUTF8Path)

@@ -12,12 +12,24 @@ namespace Platform {
 enum class FileMode {
     Read,          // binary read; refuses anything that is not a regular file
     WriteTruncate, // binary write, created or truncated
-    Append         // binary append, created when missing
+    Append,        // binary append, created when missing
+    ReadWrite      // binary read and write, created when missing, never truncated
 };
 
 // Opens a file by its UTF-8 path. A path that is not valid UTF-8 (or holds a NUL byte) is
-// refused rather than shortened to a prefix that might name another file. Null on failure.
+// refused rather than shortened to a prefix that might name another file. No mode waits on what
+// the name is: a named pipe without its other end is refused, never waited for. Null on failure.
 FILE* OpenFile(const std::string& inUTF8Path, FileMode inMode);
+
+// What a name stands for, its links followed; Unknown when the system could not tell.
+enum class FileKind { Regular, Folder, Pipe, Socket, Device, Unknown };
+
+// The descriptor of a regular file (or of a link to one) opened by its UTF-8 path, for callers
+// that hand the system's handle on (the application's Qt files). Any other kind of file is
+// refused before it could block or act, and outKind says what it is; -1 then, and when the
+// system refuses (outKind Unknown, LastErrorText says why). Closed with CloseDescriptor.
+int OpenRegularFile(const std::string& inUTF8Path, FileMode inMode, FileKind& outKind);
+void CloseDescriptor(int inDescriptor);
 
 enum class CreateResult { Created, AlreadyExists, Failed };
 // Creates a new, empty file, never touching one that already exists.

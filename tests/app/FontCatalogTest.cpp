@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -46,9 +48,14 @@ private slots:
         QVERIFY(Copy(kLiberationSans, second.filePath("arial.ttf")));
         QFile notes(first.filePath("notes.txt"));
         QVERIFY(notes.open(QIODevice::WriteOnly));
+        // A link to a font is one; a named pipe is none, nor is a link to it.
+        QVERIFY(QFile::link(first.filePath("deep/er/times.ttf"), second.filePath("link.ttf")));
+        QCOMPARE(::mkfifo(QFile::encodeName(second.filePath("pipe.ttf")).constData(), 0600), 0);
+        QVERIFY(QFile::link(second.filePath("pipe.ttf"), second.filePath("piped.ttf")));
 
         const FontCatalog catalog({first.path(), second.path()});
-        QCOMPARE(catalog.DisplayNames(), QStringList({QStringLiteral("Arial"), QStringLiteral("Times")}));
+        QCOMPARE(catalog.DisplayNames(),
+                 QStringList({QStringLiteral("Arial"), QStringLiteral("Link"), QStringLiteral("Times")}));
         QCOMPARE(catalog.PathOf(QStringLiteral("Times")), first.filePath("deep/er/times.ttf"));
         // The first folder wins.
         QCOMPARE(catalog.PathOf(QStringLiteral("Arial")), first.filePath("arial.ttf"));

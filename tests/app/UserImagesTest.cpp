@@ -2,8 +2,9 @@
 // Insert Image, a project that shows it, that project's PDF export, the scan preview and the
 // text recognition. Files whose header claims or that inflate to gigabytes, and files that are
 // no JPEG or PNG image, are refused everywhere, naming the file, without the process's peak
-// memory reaching 600 MB (no address-space limit hides a decoding); a JPEG, a PNG and a PNG under
-// another name work everywhere. Rich text pasted into either editor brings its images through
+// memory reaching 600 MB (no address-space limit hides a decoding), and so are a cut file, a
+// folder and a named pipe (never waited on); a JPEG, a PNG and a PNG under another name work
+// everywhere. Rich text pasted into either editor brings its images through
 // the same gate.
 
 #include "app/create/CreateNewPDFWindow.h"
@@ -14,6 +15,7 @@
 #include "app/support/AppTestMain.h"
 #include "app/support/OversizedImage.h"
 #include "app/support/RenderedScan.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
 #include "app/support/WindowTestSupport.h"
 #include "app/tools/watermark/WatermarkThread.h"
@@ -48,6 +50,16 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The bytes "folder" and "pipe" make a folder or a named pipe of that name instead of a file.
+bool MakeImage(const QString& path, const QByteArray& bytes)
+{
+    if (bytes == "folder")
+        return QDir().mkpath(path);
+    if (bytes == "pipe")
+        return MakeNamedPipe(path);
+    return WriteFile(path, bytes);
 }
 
 QStringList Texts(const ScriptedPrompts& prompts, const QString& kind)
@@ -146,6 +158,12 @@ private slots:
         QByteArray tga("\0\0\x02\0\0\0\0\0\0\0\0\0\x10\0\x10\0\x18\0", 18);
         tga += QByteArray(16 * 16 * 3, '\x80');
         QTest::newRow("TGA") << "small.tga" << tga << foreign;
+        QTest::newRow("JPEG cut after 30 bytes")
+            << "cut.jpg" << Encoded(scan, "JPEG").left(30) << QStringLiteral("cannot be read: its header is damaged");
+        QTest::newRow("folder named .png") << "folder.png" << QByteArray("folder")
+                                           << QStringLiteral("cannot be read: it is a folder, not a file");
+        QTest::newRow("named pipe named .png") << "pipe.png" << QByteArray("pipe")
+                                               << QStringLiteral("cannot be read: it is a named pipe, not a file");
     }
 
     void everyEntryPoint()
@@ -154,7 +172,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, refusal);
         const QString image = folder.filePath(fileName);
-        QVERIFY(WriteFile(image, bytes));
+        QVERIFY(MakeImage(image, bytes));
         const bool works = refusal.isEmpty();
         const QString reason = QStringLiteral("the image %1 %2").arg(image, refusal);
         const QSize size = works ? QImage(image).size() : QSize(16, 16);
@@ -255,7 +273,7 @@ private slots:
 
     // Both editors show pasted images through the gate: a PNG carried in a "data:" URL shows, one
     // that is no JPEG or PNG and one at a web address show as missing, and a style sheet still
-    // applies.
+    // applies beside one that is a named pipe.
     void pastedRichText()
     {
         QImage small(12, 8, QImage::Format_RGB32);
@@ -266,11 +284,14 @@ private slots:
         QVERIFY(WriteFile(QUrl(icon).toLocalFile(), OversizedImage::IconHolding(greyPng)));
         const QString style = folder.filePath(QStringLiteral("pasted.css"));
         QVERIFY(WriteFile(style, ".strong { font-weight: bold }"));
+        const QString pipe = folder.filePath(QStringLiteral("pipe.css")); // never waited on
+        QVERIFY(MakeNamedPipe(pipe));
         const QString web = QStringLiteral("http://example.invalid/picture.png");
         const QString html = QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\"/>"
+                                            "<link rel=\"stylesheet\" type=\"text/css\" href=\"%5\"/>"
                                             "<p class=\"strong\">Pasted<img src=\"%2\"/><img src=\"%3\"/>"
                                             "<img src=\"%4\"/></p>")
-                                 .arg(QUrl::fromLocalFile(style).toString(), dataUrl, icon, web);
+                                 .arg(QUrl::fromLocalFile(style).toString(), dataUrl, icon, web, pipe);
         CreateNewPDFWindow create;
         ExtractTextFromScanWindow extract;
         for (QTextEdit* editor : {Find<QTextEdit>(create, "editNewPDF"), Find<QTextEdit>(extract, "editText")}) {

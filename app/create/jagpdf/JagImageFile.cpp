@@ -40,11 +40,11 @@ JagImageFile JagImageFile::Read(const std::string& inPath, JPEGImageHandler& inJ
     image.path = inPath;
     // Only what the editors show is placed: a file whose header claims more pixels than any
     // reader could decode is refused, not embedded for readers to choke on.
-    QFile file(QString::fromUtf8(inPath.c_str()));
-    file.open(QIODevice::ReadOnly);
+    const QString path = QString::fromUtf8(inPath.c_str());
+    QFile file;
     ImageFiles::Header header;
     QString reason;
-    if (!ImageFiles::Check(file, file.fileName(), header, reason))
+    if (!ImageFiles::Open(file, path, reason) || !ImageFiles::Check(file, path, header, reason))
         throw JagFailure{JAG_ERR_IMAGE, reason.toStdString()};
     if (header.format == ImageFiles::Format::Jpeg) {
         file.close();

@@ -10,7 +10,6 @@
 #include "ui_MergePDFFilesWindow.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -103,8 +102,7 @@ void MergePDFFilesWindow::on_buttonMergeFiles_clicked()
                              "another file."));
         return;
     }
-    QFile target(outputPath);
-    if (target.exists()) {
+    if (QFileInfo::exists(outputPath)) {
         const QMessageBox::StandardButton answer = Prompts().Question(
             this, QString(),
             tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(outputPath)),
@@ -113,11 +111,11 @@ void MergePDFFilesWindow::on_buttonMergeFiles_clicked()
             return;
         // Opened without being changed: a file that another program holds, or that is
         // read-only, is not replaced. It is replaced only once the merge has succeeded.
-        if (!target.open(QIODevice::ReadWrite)) {
-            Prompts().Warning(this, tr("Export failed"), WriteFailureReason(outputPath, target.errorString()));
+        const QString refusal = OpenForWritingFailure(outputPath);
+        if (!refusal.isEmpty()) {
+            Prompts().Warning(this, tr("Export failed"), refusal);
             return;
         }
-        target.close();
     } else {
         // A folder that cannot take the file is said now, not after the merge.
         StagedOutput probe(outputPath);

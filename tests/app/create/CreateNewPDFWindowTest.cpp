@@ -13,6 +13,7 @@
 #include "app/support/FileSizeLimit.h"
 #include "app/support/OversizedImage.h"
 #include "app/support/PDFReaders.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/ScriptedPrompts.h"
 #include "app/support/WindowTestSupport.h"
 #include "app/tools/StagedOutput.h"
@@ -438,16 +439,23 @@ private slots:
         QCOMPARE(loaded.Edit()->toHtml(), html);
         QCOMPARE(loaded.window.windowTitle(), kTitle + QStringLiteral(" - first"));
 
-        // A file that is no project leaves the document and its title as they were.
+        // A file that is no project leaves the document and its title as they were; one that
+        // cannot be opened, or is a named pipe (never waited on), is named with the reason.
         const QString broken = Documents() + QStringLiteral("/broken.cnp");
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("<p>\xff\xfe</p>") > 0);
         file.close();
-        loaded.prompts.fileNameAnswers << broken << Documents() + QStringLiteral("/missing.cnp");
+        const QString missing = Documents() + QStringLiteral("/missing.cnp");
+        const QString pipe = Documents() + QStringLiteral("/pipe.cnp");
+        QVERIFY(MakeNamedPipe(pipe));
+        loaded.prompts.fileNameAnswers << broken << missing << pipe;
+        loaded.Trigger("actionLoad");
         loaded.Trigger("actionLoad");
         loaded.Trigger("actionLoad");
         QCOMPARE(loaded.Messages(QStringLiteral("warning")),
-                 (QStringList{"Could not load file.", "Could not load file."}));
+                 (QStringList{"Could not load file.",
+                              "Could not load file.\n" + missing + " cannot be read: No such file or directory",
+                              "Could not load file.\n" + pipe + " cannot be read: it is a named pipe, not a file"}));
         QCOMPARE(loaded.Edit()->toHtml(), html);
         QCOMPARE(loaded.window.windowTitle(), kTitle + QStringLiteral(" - first"));
         QCOMPARE(QString::fromUtf8(Bytes(project)), html);
@@ -493,10 +501,14 @@ private slots:
         QCOMPARE(Bytes(path), exported);
         QCOMPARE(Files(QFileInfo(path).absolutePath()), QStringList{"document.pdf"});
 
-        // A target that cannot be opened, and a cancelled page dialog, write nothing.
-        editor.prompts.fileNameAnswers << Documents() + QStringLiteral("/no/such/folder/x.pdf");
+        // A target that cannot be opened, named with the system's reason, and a cancelled page
+        // dialog write nothing.
+        const QString unwritable = path + QStringLiteral("/x.pdf");
+        editor.prompts.fileNameAnswers << unwritable;
         editor.Click("buttonExportPDF");
         QCOMPARE(editor.prompts.Of(QStringLiteral("warning")).last().title, QStringLiteral("Export failed"));
+        QCOMPARE(editor.prompts.Of(QStringLiteral("warning")).last().text,
+                 unwritable + QStringLiteral(" cannot be written: Not a directory"));
         editor.pageAccepted = false;
         editor.prompts.fileNameAnswers << Documents() + QStringLiteral("/elsewhere/y.pdf");
         editor.Click("buttonExportPDF");

@@ -8,6 +8,7 @@
 #include "app/support/PDFReaders.h"
 #include "app/support/RenderedScan.h"
 #include "app/support/ScriptedPrompts.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/WindowTestSupport.h"
 
 #include <QComboBox>
@@ -299,18 +300,25 @@ private slots:
         QCOMPARE(Texts(prompts.Of(QStringLiteral("information"))),
                  (QStringList{"File exported successfully.", "Text appended successfully.", "Text appended successfully."}));
 
-        // A target that cannot be opened for writing is left alone.
-        prompts.records.clear();
+        // A target that cannot be opened for writing is left alone, and named with the system's
+        // reason or what it is: a folder, a named pipe (never waited on), a path under a file.
         const QString folder = scratch.filePath(QStringLiteral("folder.txt"));
         QVERIFY(QDir().mkpath(folder));
-        prompts.fileNameAnswers = QStringList{folder, folder};
-        Click(window, "buttonExportToTXT");
-        Click(window, "buttonAppendToTXT");
-        const QList<ScriptedPrompts::Record> warnings = prompts.Of(QStringLiteral("warning"));
-        QCOMPARE(warnings.size(), 2);
-        for (const ScriptedPrompts::Record& record : warnings) {
-            QCOMPARE(record.title, QStringLiteral("Export failed"));
-            QCOMPARE(record.text, QStringLiteral("The file you are trying to overwrite is opened in another application."));
+        const QString pipe = scratch.filePath(QStringLiteral("pipe.txt"));
+        QVERIFY(MakeNamedPipe(pipe));
+        const QStringList targets{folder, pipe, appended + QStringLiteral("/under.txt")};
+        const QStringList reasons{"it is a folder, not a file", "it is a named pipe, not a file", "Not a directory"};
+        for (int i = 0; i < targets.size(); ++i) {
+            prompts.records.clear();
+            prompts.fileNameAnswers = QStringList{targets[i], targets[i]};
+            Click(window, "buttonExportToTXT");
+            Click(window, "buttonAppendToTXT");
+            const QList<ScriptedPrompts::Record> warnings = prompts.Of(QStringLiteral("warning"));
+            QCOMPARE(warnings.size(), 2);
+            for (const ScriptedPrompts::Record& record : warnings) {
+                QCOMPARE(record.title, QStringLiteral("Export failed"));
+                QCOMPARE(record.text, targets[i] + QStringLiteral(" cannot be written: ") + reasons[i]);
+            }
         }
         QVERIFY(QFileInfo(folder).isDir());
     }

@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("PNG cut after its header") << "cut.png" << png.left(40) << QString();
         QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)
                                          << damaged;
-        QTest::newRow("a folder") << "folder.png" << QByteArray("dir") << "cannot be read: file to open is a directory";
+        QTest::newRow("a folder") << "folder.png" << QByteArray("dir") << "cannot be read: it is a folder, not a file";
     }
 
     void refusesWhatIsNoImage()

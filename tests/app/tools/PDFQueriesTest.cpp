@@ -2,6 +2,7 @@
 // they become ints, and sizes of 0 or less fall back to A4.
 
 #include "app/support/AppTestMain.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
 #include "app/tools/PDFQueries.h"
 
@@ -208,15 +209,25 @@ private slots:
         QVERIFY(WriteFile(cut, whole.left(whole.size() / 2)));
         const QString empty = dir.filePath("empty.pdf");
         QVERIFY(WriteFile(empty, PagesWithBoxes({})));
+        const QString pipe = dir.filePath("pipe.pdf");
+        QVERIFY(MakeNamedPipe(pipe));
+        const QString socket = dir.filePath("socket.pdf");
+        QVERIFY(MakeSocketFile(socket));
+        const QString device = dir.filePath("device.pdf");
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), device));
         // Why each is refused, as the list's warning says it: the system's reason for what cannot
-        // be opened, the library's for what does not parse.
+        // be opened, what a name is when it is no file (never waited on), the library's for what
+        // does not parse.
         struct Case {
             QString path;
             QString reason; // empty: the library's line, without its "Class::Method, "
         };
         for (const Case& c : {Case{text, QString()}, Case{cut, QString()},
                               Case{dir.filePath("missing.pdf"), "No such file or directory"},
-                              Case{dir.path(), "file to open is a directory"},
+                              Case{dir.path(), "it is a folder, not a file"},
+                              Case{pipe, "it is a named pipe, not a file"},
+                              Case{socket, "it is a socket, not a file"},
+                              Case{device, "it is a device, not a file"},
                               Case{empty, "the document has no pages"}}) {
             const QString& path = c.path;
             QCOMPARE(GetPDFPageCount(path), 0);
@@ -228,7 +239,7 @@ private slots:
                 QVERIFY2(!reason.isEmpty() && !reason.contains(QStringLiteral("::")), qPrintable(reason));
             else
                 QCOMPARE(reason, c.reason);
-            if (path != empty)
+            if (path != empty && path != pipe && path != socket && path != device)
                 QCOMPARE(PdfinfoPages(path), -1);
         }
     }

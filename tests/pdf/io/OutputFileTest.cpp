@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
+#include <sys/stat.h>
 
 using testsupport::ReadFile;
 using testsupport::TestDirectory;
@@ -147,6 +148,16 @@ TEST(OutputFile, OpeningInMissingFolderFailsWithLogLine)
     EXPECT_EQ(file.GetOutputStream(), nullptr);
     EXPECT_EQ(log.Text(), "[ 05/03/2016 09:07:03 ] OutputFile::OpenFile, Unexpected Failure. Cannot open file for writing - " +
                               path + "\r\n");
+}
+
+TEST(OutputFile, NamedPipeWithoutAReaderIsRefusedWithoutWaiting)
+{
+    TestDirectory folder;
+    const std::string path = folder.PathOf("pipe");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    OutputFile file;
+    for (bool append : {false, true})
+        EXPECT_EQ(file.OpenFile(path, append), eFailure) << append;
 }
 
 TEST(OutputFile, FailedWriteMakesFlushAndCloseFail)

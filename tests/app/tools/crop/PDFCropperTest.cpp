@@ -6,6 +6,7 @@
 
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
 #include "app/tools/crop/CropGeometry.h"
 #include "app/tools/crop/CropThread.h"
@@ -293,6 +294,9 @@ private slots:
                                    << true << "";
         QTest::newRow("encrypted") << TestPDF::Make({"Secret"}, true) << 1 << QList<int>{10, 10, 80, 80} << true
                                    << "is encrypted";
+        // No bytes: a named pipe, refused without waiting for a writer.
+        QTest::newRow("named pipe") << QByteArray() << 1 << QList<int>{10, 10, 80, 80} << true
+                                    << "it is a named pipe, not a file";
         // The third kid is the font: listed as a page, it is none.
         QByteArray damaged = six;
         damaged.replace("/Kids [ 4 0 R 6 0 R 8 0 R", "/Kids [ 4 0 R 6 0 R 3 0 R");
@@ -307,7 +311,10 @@ private slots:
         QFETCH(QList<int>, values);
         QFETCH(bool, folderExists);
         QFETCH(QString, reason);
-        const QString source = Input(QStringLiteral("failures/%1.pdf").arg(freshNumber), bytes);
+        const QString name = QStringLiteral("failures/%1.pdf").arg(freshNumber);
+        const QString source = bytes.isNull() ? folder.filePath(name) : Input(name, bytes);
+        if (bytes.isNull())
+            QVERIFY(QDir().mkpath(QFileInfo(source).path()) && MakeNamedPipe(source));
         QString out = Fresh();
         if (!folderExists)
             out += QStringLiteral("/missing");
@@ -332,7 +339,8 @@ private slots:
         QVERIFY2(!failed[0].reason.contains(QStringLiteral(".part")), qPrintable(failed[0].reason));
         QVERIFY(!failed[0].reason.isEmpty());
         QCOMPARE(Values(spy), QList<int>{100});
-        QCOMPARE(TestPDF::Read(source), bytes);
+        if (!bytes.isNull())
+            QCOMPARE(TestPDF::Read(source), bytes);
         if (folderExists) {
             QCOMPARE(Files(out), QStringList{QFileInfo(target).fileName()});
             QCOMPARE(TestPDF::Read(target), QByteArray("old"));

@@ -10,6 +10,7 @@
 #include "app/SetModifiedMarker.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/FakeMergeOutput.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/RunningProgramFile.h"
 #include "app/support/ScriptedPrompts.h"
 #include "app/support/TestPDF.h"
@@ -658,6 +659,16 @@ private slots:
         QVERIFY(!window.IsWorking());
         QVERIFY(script.Calls().isEmpty());
 
+        // A named pipe in the output's place is refused, never opened.
+        const QString pipe = Fresh(QStringLiteral("nostart/pipe")) + QStringLiteral("/out.pdf");
+        QVERIFY(MakeNamedPipe(pipe));
+        prompts.fileNameAnswers = QStringList{pipe};
+        prompts.questionAnswers = {QMessageBox::Yes};
+        Click(window, "buttonMergeFiles");
+        QCOMPARE(prompts.Of(QStringLiteral("warning")).last().text,
+                 pipe + QStringLiteral(" cannot be written: it is a named pipe, not a file"));
+        QVERIFY(!window.IsWorking());
+
         // Only a file that a running program holds is "opened in another application": here the
         // file of a program that runs.
         const QString busy = Fresh(QStringLiteral("busy")) + QStringLiteral("/busy.pdf");
@@ -806,15 +817,18 @@ private slots:
     void aProjectThatCannotBeReadLeavesTheWindowAsItWas_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing") << "missing";
-        QTest::newRow("folder") << "folder";
-        QTest::newRow("not UTF-8") << "binary";
-        QTest::newRow("control character") << "control";
+        QTest::addColumn<QString>("reason"); // after the project's path; empty: none is given
+        QTest::newRow("missing") << "missing" << " cannot be read: No such file or directory";
+        QTest::newRow("folder") << "folder" << " cannot be read: it is a folder, not a file";
+        QTest::newRow("named pipe") << "pipe" << " cannot be read: it is a named pipe, not a file";
+        QTest::newRow("not UTF-8") << "binary" << "";
+        QTest::newRow("control character") << "control" << "";
     }
 
     void aProjectThatCannotBeReadLeavesTheWindowAsItWas()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         ScriptedPrompts prompts;
         FakeMergeScript script;
         TestableMergeWindow window(script);
@@ -829,11 +843,16 @@ private slots:
             path = Make(QStringLiteral("badproject/binary.mpf"), QByteArray("a.pdf\n\xFF\xFE\x00\x01", 10));
         if (kind == QLatin1String("control"))
             path = Make(QStringLiteral("badproject/control.mpf"), "a.pdf\nb\x01.pdf\n");
+        if (kind == QLatin1String("pipe")) {
+            path = Fresh(QStringLiteral("badproject/pipe")) + QStringLiteral("/pipe.mpf");
+            QVERIFY(MakeNamedPipe(path));
+        }
         prompts.fileNameAnswers = QStringList{path};
         prompts.questionAnswers = {QMessageBox::No}; // discarded only once a project is read
         Action(window, "actionLoad")->trigger();
         QCOMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
-        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text, QStringLiteral("Could not load file."));
+        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
+                 QStringLiteral("Could not load file.") + (reason.isEmpty() ? QString() : "\n" + path + reason));
         QCOMPARE(Rows(window), QStringList{a});
         QCOMPARE(window.windowTitle(), kTitle + "*");
     }

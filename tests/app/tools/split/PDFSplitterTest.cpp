@@ -7,6 +7,7 @@
 #include "app/support/ExternalReaders.h"
 #include "app/support/FileSizeLimit.h"
 #include "app/support/RunningProgramFile.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
 #include "app/tools/split/PDFSplitter.h"
 #include "app/tools/split/SplitThread.h"
@@ -225,6 +226,8 @@ private slots:
         const QString empty = Input(QStringLiteral("fail/empty.pdf"), TestPDF::Make({}));
         const QString notPDF = Input(QStringLiteral("fail/notes.pdf"), "Just some notes.\n");
         const QString missing = PathOf(QStringLiteral("fail/missing.pdf"));
+        const QString pipe = PathOf(QStringLiteral("fail/pipe.pdf"));
+        QVERIFY(MakeNamedPipe(pipe));
         // The second page's content can be neither read by its Length nor found at its end.
         QByteArray damagedBytes = TestPDF::Make({"Whole", "Broken"});
         const int length = damagedBytes.lastIndexOf("/Length ") + 8;
@@ -247,6 +250,7 @@ private slots:
         const QList<Case> cases{
             {locked, "1", "", "x", "the document is encrypted", {}},
             {missing, "1", "", "x", "No such file or directory", {}},
+            {pipe, "1", "", "x", "it is a named pipe, not a file", {}},
             {empty, "1", "", "x", "the document has no pages", {}},
             {notPDF, "1", "", "x", "*", {}},
             // The part whose second page cannot be copied keeps its other pages, and says so.

@@ -7,6 +7,7 @@
 #include "app/support/ExternalReaders.h"
 #include "app/support/FileSizeLimit.h"
 #include "app/support/OversizedImage.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
 #include "app/FontCatalog.h"
 #include "app/tools/watermark/PDFWatermarker.h"
@@ -260,13 +261,16 @@ private slots:
     {
         const QString source = Input(QStringLiteral("ok.pdf"), TestPDF::Make(Pages(2)));
         const QString broken = Input(QStringLiteral("broken.pdf"), QByteArray("%PDF-1.4\nno pdf here\n"));
+        const QString pipe = folder.filePath(QStringLiteral("pipe.pdf")); // never waited on
+        QVERIFY(MakeNamedPipe(pipe));
         const QString out = FreshFolder();
         PDFWatermarker engine;
         engine.SetFontCatalog(&catalog);
 
-        QList<FailedFile> failed = engine.AddTextWatermark({source, broken}, QStringLiteral("x"), kFont, 12, 0, 2, 0,
-                                                           5, 5, out, QStringLiteral("[FileName]"));
-        QCOMPARE(FailedPaths(failed), QStringList{broken});
+        QList<FailedFile> failed = engine.AddTextWatermark({source, broken, pipe}, QStringLiteral("x"), kFont, 12, 0,
+                                                           2, 0, 5, 5, out, QStringLiteral("[FileName]"));
+        QCOMPARE(FailedPaths(failed), (QStringList{broken, pipe}));
+        QCOMPARE(failed[1].reason, QStringLiteral("it is a named pipe, not a file"));
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"ok.pdf"});
 
         // A font the system lacks fails every source before any copy is made; a name is never a

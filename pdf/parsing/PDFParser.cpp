@@ -73,23 +73,17 @@ bool IsDigit(Byte inByte)
     return inByte >= '0' && inByte <= '9';
 }
 
-// Whether the "startxref" at inAt among the file's last bytes is the keyword: a word of its own,
-// after a line end, a blank or a delimiter (">>startxref"), before a blank or a comment, and not
-// in a comment. The word in a comment or a string written after the marker, glued to another
-// word, or among the binary bytes of an update cut off inside a stream ends nothing.
-bool IsStartxrefKeyword(std::string_view inTail, size_t inAt)
+// Whether the "startxref" at inAt among the file's last bytes stands as a word of its own: after a
+// line end, a blank or a delimiter (">>startxref"), and with no regular byte right after it. What
+// stands before it on its line does not count: a "%" there may be a byte of a binary string.
+bool IsStartxrefWord(std::string_view inTail, size_t inAt)
 {
     const size_t end = inAt + 9;
-    if (end < inTail.size() && !PDFTokenReader::IsPDFWhitespace(static_cast<Byte>(inTail[end])) && inTail[end] != '%')
-        return false;
-    if (inAt > 0 && !PDFTokenReader::IsPDFWhitespace(static_cast<Byte>(inTail[inAt - 1])) &&
-        !PDFTokenReader::IsPDFDelimiter(static_cast<Byte>(inTail[inAt - 1])))
-        return false;
-    for (size_t i = inAt; i > 0 && inTail[i - 1] != '\r' && inTail[i - 1] != '\n'; --i) {
-        if (inTail[i - 1] == '%')
-            return false;
-    }
-    return true;
+    auto regular = [&](size_t inIndex) {
+        const Byte byte = static_cast<Byte>(inTail[inIndex]);
+        return !PDFTokenReader::IsPDFWhitespace(byte) && !PDFTokenReader::IsPDFDelimiter(byte);
+    };
+    return (inAt == 0 || !regular(inAt - 1)) && (end >= inTail.size() || !regular(end));
 }
 
 bool IsSymbol(PDFObject* inObject, const char* inText)
@@ -241,7 +235,7 @@ void PDFParser::ResetParser()
     mBackBufferStart = 0;
     mBackBufferLength = 0;
     mBackCursor = 0;
-    mStartxrefKeyword = -1;
+    mXrefPositionFound = false;
     mFoundStreamLengths.clear();
     mCheckedStreamLengths.clear();
     mEndstreamSearchBytes = 0;
@@ -417,14 +411,22 @@ OpStatus PDFParser::ParseEOFLine()
     mBackBufferStart = start;
     mBackBufferLength = length;
     const std::string_view tail(reinterpret_cast<const char*>(mBackBuffer), length);
-    // The last "startxref" keyword there is the newest section's, whether or not a "%%EOF" follows it: an
-    // update may end without a marker of its own, the older revision's then being the last one.
-    size_t keyword = tail.rfind("startxref");
-    while (keyword != std::string_view::npos && !IsStartxrefKeyword(tail, keyword))
-        keyword = keyword == 0 ? std::string_view::npos : tail.rfind("startxref", keyword - 1);
-    if (keyword != std::string_view::npos) {
-        mStartxrefKeyword = start + static_cast<LongFilePositionType>(keyword);
-        return eSuccess;
+    // The newest section's keyword is the last "startxref" there that an integer follows, whether
+    // or not a "%%EOF" follows it: an update may end without a marker of its own. One that no
+    // integer follows (in a comment or string after the marker, glued to a word, among the bytes
+    // of an update cut off inside a stream, or a keyword whose number is damaged) is passed over.
+    for (size_t keyword = tail.rfind("startxref"); keyword != std::string_view::npos;
+         keyword = keyword == 0 ? std::string_view::npos : tail.rfind("startxref", keyword - 1)) {
+        const LongFilePositionType at = start + static_cast<LongFilePositionType>(keyword);
+        if (!IsStartxrefWord(tail, keyword)) {
+            TraceNote("PDFParser::ParseEOFLine, \"startxref\" at %lld is part of another word; passed over", at);
+            continue;
+        }
+        if (ReadXrefPositionAfter(at + 9)) {
+            mXrefPositionFound = true;
+            return eSuccess;
+        }
+        TraceNote("PDFParser::ParseEOFLine, no integer follows \"startxref\" at %lld; passed over", at);
     }
     // Otherwise it is read back from the last "%%EOF", which other bytes may follow: a file
     // written into a larger block ends in zeros with stray bytes among them.
@@ -439,37 +441,45 @@ OpStatus PDFParser::ParseEOFLine()
     return eSuccess;
 }
 
+bool PDFParser::ReadXrefPositionAfter(LongFilePositionType inPosition)
+{
+    SeekAndReset(inPosition);
+    std::string token;
+    if (!mObjectParser.GetNextToken(token) || !PDFObjectParser::IsInteger(token))
+        return false;
+    // A number beyond 64 bits leads nowhere, as any position outside the file.
+    if (!NumberText::ParseLongLong(token, mLastXrefPosition))
+        mLastXrefPosition = -1;
+    return true;
+}
+
 OpStatus PDFParser::ParseXrefPosition()
 {
-    RefCountPtr<PDFObject> anObject;
-    if (mStartxrefKeyword >= 0) {
-        // The newest keyword is read or the file refused: an older one never stands in for it.
-        SeekAndReset(mStartxrefKeyword);
-        anObject = mObjectParser.ParseNextObject();
-    } else {
+    // The newest keyword's number is read or the file refused: an older one never stands in for it.
+    if (mXrefPositionFound)
+        return eSuccess;
+    if (!GoBackTillNonToken()) {
+        TraceMessage("PDFParser::ParseXrefPosition, couldn't find xref position token");
+        return eFailure;
+    }
+    GoBackTillLineStart();
+    SeekAndReset(GetCurrentPositionFromBackReader());
+    RefCountPtr<PDFObject> anObject(mObjectParser.ParseNextObject());
+    if (IsInteger(anObject.GetPtr())) {
+        // The number alone on the last line: "startxref" must begin the line before.
+        mLastXrefPosition = IntegerValue(anObject.GetPtr());
         if (!GoBackTillNonToken()) {
-            TraceMessage("PDFParser::ParseXrefPosition, couldn't find xref position token");
+            TraceMessage("PDFParser::ParseXrefPosition, couldn't find startxref keyword");
             return eFailure;
         }
         GoBackTillLineStart();
         SeekAndReset(GetCurrentPositionFromBackReader());
-        anObject = mObjectParser.ParseNextObject();
-        if (IsInteger(anObject.GetPtr())) {
-            // The number alone on the last line: "startxref" must begin the line before.
-            mLastXrefPosition = IntegerValue(anObject.GetPtr());
-            if (!GoBackTillNonToken()) {
-                TraceMessage("PDFParser::ParseXrefPosition, couldn't find startxref keyword");
-                return eFailure;
-            }
-            GoBackTillLineStart();
-            SeekAndReset(GetCurrentPositionFromBackReader());
-            RefCountPtr<PDFObject> keyword(mObjectParser.ParseNextObject());
-            if (!IsSymbol(keyword.GetPtr(), "startxref")) {
-                TraceMessage("PDFParser::ParseXrefPosition, syntax error in reading xref position");
-                return eFailure;
-            }
-            return eSuccess;
+        RefCountPtr<PDFObject> keyword(mObjectParser.ParseNextObject());
+        if (!IsSymbol(keyword.GetPtr(), "startxref")) {
+            TraceMessage("PDFParser::ParseXrefPosition, syntax error in reading xref position");
+            return eFailure;
         }
+        return eSuccess;
     }
 
     // Otherwise read forward to the keyword; the number follows it.

@@ -45,8 +45,9 @@ class PDFParser {
 public:
     // Bytes that may stand before the "%PDF-" header.
     static constexpr size_t kMaxHeaderIndex = 1024;
-    // The newest "startxref", or else the last "%%EOF", lies within this many bytes of the file's
-    // end (its trailing whitespace aside); what follows the number after "startxref" is ignored.
+    // The newest "startxref" that an integer follows, or else the last "%%EOF", lies within this
+    // many bytes of the file's end (its trailing whitespace aside); what follows the integer after
+    // "startxref" is ignored.
     static constexpr size_t kMaxEndMarkerDistance = 1024;
     // How far the end of a stream whose Length is wrong is looked for, and how many bytes such
     // searches read in one file at most.
@@ -136,6 +137,8 @@ private:
     OpStatus ParseStructure(IByteReaderWithPosition* inSourceStream, LongFilePositionType inOrigin, double inLevel);
     OpStatus ParseEOFLine();
     OpStatus ParseXrefPosition();
+    // Whether the token after inPosition is an integer; it becomes the cross-reference position.
+    bool ReadXrefPositionAfter(LongFilePositionType inPosition);
     OpStatus ParseFileDirectory();
     OpStatus ParseDirectory(LongFilePositionType inPosition, XrefTable& outTable, RefCountPtr<PDFDictionary>& outTrailer,
                             const char* inMethod);
@@ -211,8 +214,8 @@ private:
     LongFilePositionType mBackBufferStart = 0;
     size_t mBackBufferLength = 0;
     size_t mBackCursor = 0;
-    // Where the last "startxref" keyword among the file's last bytes begins; -1 when they hold none.
-    LongFilePositionType mStartxrefKeyword = -1;
+    // Whether the file's last bytes hold the keyword, whose number is then the position.
+    bool mXrefPositionFound = false;
 
     // Decoded object streams, most recently used first, within a byte budget; and the streams
     // that failed to load (the file does not change, so they would fail again).

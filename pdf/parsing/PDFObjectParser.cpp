@@ -352,6 +352,12 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
             ended = true;
             break;
         }
+        // A "]" where a key belongs closes nothing, as a ">>" among an array's elements: passed
+        // over, as readers pass it, and as the walk that skips values passes it.
+        if (Is(token, "]")) {
+            TraceNote("PDFObjectParser::ParseDictionary, a ] where a key belongs closes nothing; passed over");
+            continue;
+        }
         if (mKeptKeys && inDepth == 1 && token[0] == '/' && !IsKeptKey(token)) {
             if (!SkipValue(inDepth))
                 break;

@@ -1701,18 +1701,19 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
     std::unordered_map<uint32_t, Node> nodes;
     std::vector<bool> knownPages(mXrefTable.GetSize());
     auto read = [&](PDFDictionary* inNode, Node& outNode) -> OpStatus {
-        PDFObjectCastPtr<PDFName> type(inNode->QueryDirectObject("Type"));
-        if (!type) {
-            TraceMessage("PDFParser::ParsePagesIDs, can't read object type");
-            return eFailure;
-        }
-        if (type->GetValue() == "Page") {
+        if (IsPageDictionary(inNode)) {
             outNode.isPage = true;
             return eSuccess;
         }
-        if (type->GetValue() != "Pages") {
+        // Without a Type, a node that has Kids is a Pages node.
+        RefCountPtr<PDFObject> type(inNode->QueryDirectObject("Type"));
+        if (type && type->GetType() != PDFObject::ePDFObjectName) {
+            TraceMessage("PDFParser::ParsePagesIDs, can't read object type");
+            return eFailure;
+        }
+        if (type && static_cast<PDFName*>(type.GetPtr())->GetValue() != "Pages") {
             TraceMessage("PDFParser::ParsePagesIDs, unexpected object type. should be either Page or Pages, found %s",
-                         TraceExcerpt(type->GetValue()).c_str());
+                         TraceExcerpt(static_cast<PDFName*>(type.GetPtr())->GetValue()).c_str());
             return eFailure;
         }
         // Kids may be a reference to an array object, which readers follow.
@@ -1796,15 +1797,23 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
             // Only what the walk reads of a node is built: its Type and Kids.
             static const PDFObjectParser::KeptKeys walkKeys = {{"Type", "Kids"}, "Type", "Page"};
             mKeptKeys = &walkKeys;
-            RefCountPtr<PDFObject> kidObject(ParseObjectByID(kidID));
+            RefCountPtr<PDFObject> kidObject;
+            {
+                // A kid that cannot be read is listed as a page: reading the page gives the reason.
+                DiagnosticLog::FailuresPassedOver passing;
+                kidObject = ParseObjectByID(kidID);
+            }
             mKeptKeys = nullptr;
             Node node;
-            if (!kidObject || kidObject->GetType() != PDFObject::ePDFObjectDictionary) {
-                // Only an object the file holds but that cannot be read may be a page lost.
-                if (!kidObject && HoldsObject(kidID)) {
-                    TraceMessage("PDFParser::ParsePagesIDs, unable to parse page node object from kids reference");
-                    return eFailure;
-                }
+            if (!kidObject && HoldsObject(kidID)) {
+                // An object the file holds but that cannot be read is listed as a page: reading it
+                // fails that page alone, whatever stands where in it, as a page read whole fails
+                // for damage after the Type that the walk does not read.
+                TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which cannot be read; listed as a "
+                          "page",
+                          kidID);
+                node.isPage = true;
+            } else if (!kidObject || kidObject->GetType() != PDFObject::ePDFObjectDictionary) {
                 // No page: kept as a node without kids, so that a second mention is neither read
                 // again nor walked uncounted.
                 TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which is %s, no page; passed over",
@@ -1832,6 +1841,14 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
     return eSuccess;
 }
 
+bool PDFParser::IsPageDictionary(PDFDictionary* inDictionary)
+{
+    RefCountPtr<PDFObject> type(inDictionary->QueryDirectObject("Type"));
+    if (type)
+        return type->GetType() == PDFObject::ePDFObjectName && static_cast<PDFName*>(type.GetPtr())->GetValue() == "Page";
+    return !inDictionary->Exists("Kids");
+}
+
 uint32_t PDFParser::GetPageObjectID(uint32_t inPageIndex) const
 {
     return inPageIndex < mPagesObjectIDs.size() ? mPagesObjectIDs[inPageIndex] : 0;
@@ -1846,8 +1863,7 @@ PDFDictionary* PDFParser::ParsePage(uint32_t inPageIndex)
         TraceMessage("PDFParser::ParsePage, couldn't find page object for index %lld", static_cast<long long>(inPageIndex));
         return nullptr;
     }
-    PDFObjectCastPtr<PDFName> type(page->QueryDirectObject("Type"));
-    if (!type || type->GetValue() != "Page") {
+    if (!IsPageDictionary(page.GetPtr())) {
         TraceMessage("PDFParser::ParsePage, page object listed in page array for %lld is actually not a page",
                      static_cast<long long>(inPageIndex));
         return nullptr;

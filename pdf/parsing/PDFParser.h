@@ -123,6 +123,9 @@ public:
     // 0 when the index is not below the page count.
     uint32_t GetPageObjectID(uint32_t inPageIndex) const;
     PDFDictionary* ParsePage(uint32_t inPageIndex);
+    // Whether a page-tree dictionary is a page: its Type is Page, or it has no Type and no Kids,
+    // as readers take a node that does not say what it is.
+    static bool IsPageDictionary(PDFDictionary* inDictionary);
     bool HasEncryptionDictionary();
 
 private:

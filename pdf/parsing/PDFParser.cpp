@@ -86,6 +86,23 @@ bool IsStartxrefWord(std::string_view inTail, size_t inAt)
     return (inAt == 0 || !regular(inAt - 1)) && (end >= inTail.size() || !regular(end));
 }
 
+// Whether the first token of the bytes (comments aside) is an integer, and its value: -1 for one
+// beyond 64 bits, which leads nowhere as any position outside the file does. Only the bytes are
+// read: after the last "startxref" they run to the file's last byte that is not whitespace.
+bool IntegerStartsBytes(std::string_view inBytes, long long& outValue)
+{
+    InputByteArrayStream bytes(reinterpret_cast<const Byte*>(inBytes.data()),
+                               static_cast<LongFilePositionType>(inBytes.size()));
+    PDFObjectParser tokens;
+    tokens.SetReadStream(&bytes, nullptr);
+    std::string token;
+    if (!tokens.GetNextToken(token) || !PDFObjectParser::IsInteger(token))
+        return false;
+    if (!NumberText::ParseLongLong(token, outValue))
+        outValue = -1;
+    return true;
+}
+
 bool IsSymbol(PDFObject* inObject, const char* inText)
 {
     return inObject && inObject->GetType() == PDFObject::ePDFObjectSymbol &&
@@ -422,7 +439,7 @@ OpStatus PDFParser::ParseEOFLine()
             TraceNote("PDFParser::ParseEOFLine, \"startxref\" at %lld is part of another word; passed over", at);
             continue;
         }
-        if (ReadXrefPositionAfter(at + 9)) {
+        if (IntegerStartsBytes(tail.substr(keyword + 9), mLastXrefPosition)) {
             mXrefPositionFound = true;
             return eSuccess;
         }
@@ -439,18 +456,6 @@ OpStatus PDFParser::ParseEOFLine()
     }
     mBackCursor = marker;
     return eSuccess;
-}
-
-bool PDFParser::ReadXrefPositionAfter(LongFilePositionType inPosition)
-{
-    SeekAndReset(inPosition);
-    std::string token;
-    if (!mObjectParser.GetNextToken(token) || !PDFObjectParser::IsInteger(token))
-        return false;
-    // A number beyond 64 bits leads nowhere, as any position outside the file.
-    if (!NumberText::ParseLongLong(token, mLastXrefPosition))
-        mLastXrefPosition = -1;
-    return true;
 }
 
 OpStatus PDFParser::ParseXrefPosition()

@@ -140,8 +140,6 @@ private:
     OpStatus ParseStructure(IByteReaderWithPosition* inSourceStream, LongFilePositionType inOrigin, double inLevel);
     OpStatus ParseEOFLine();
     OpStatus ParseXrefPosition();
-    // Whether the token after inPosition is an integer; it becomes the cross-reference position.
-    bool ReadXrefPositionAfter(LongFilePositionType inPosition);
     OpStatus ParseFileDirectory();
     OpStatus ParseDirectory(LongFilePositionType inPosition, XrefTable& outTable, RefCountPtr<PDFDictionary>& outTrailer,
                             const char* inMethod);

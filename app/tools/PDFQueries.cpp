@@ -9,7 +9,6 @@
 #include "pdf/parsing/InheritedPageValues.h"
 #include "pdf/parsing/PDFParser.h"
 
-
 #include <climits>
 
 namespace {

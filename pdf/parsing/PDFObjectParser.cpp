@@ -354,17 +354,19 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
     std::string token;
     bool ended = false;
     while (GetNextToken(token)) {
-        if (Is(token, ">>")) {
-            ended = true;
-            break;
-        }
-        // A "]" where a key belongs closes nothing, as a ">>" among an array's elements: passed
-        // over, as readers pass it, and as the walk that skips values passes it.
-        if (Is(token, "]")) {
-            TraceNote("PDFObjectParser::ParseDictionary, a ] where a key belongs closes nothing; passed over");
-            continue;
-        }
-        if (mKeptKeys && inDepth == 1 && token[0] == '/' && !IsKeptKey(token)) {
+        // Keys are names; any other token here is rare.
+        if (token[0] != '/') {
+            if (Is(token, ">>")) {
+                ended = true;
+                break;
+            }
+            // A "]" where a key belongs closes nothing, as a ">>" among an array's elements:
+            // passed over, as readers pass it, and as the walk that skips values passes it.
+            if (Is(token, "]")) {
+                TraceNote("PDFObjectParser::ParseDictionary, a ] where a key belongs closes nothing; passed over");
+                continue;
+            }
+        } else if (mKeptKeys && inDepth == 1 && !IsKeptKey(token)) {
             if (!SkipValue(inDepth))
                 break;
             continue;

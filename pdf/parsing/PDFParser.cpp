@@ -460,7 +460,8 @@ OpStatus PDFParser::ParseEOFLine()
 
 OpStatus PDFParser::ParseXrefPosition()
 {
-    // The newest keyword's number is read or the file refused: an older one never stands in for it.
+    // The number after the newest keyword is the position, or the file is refused: an older
+    // keyword never stands in for it.
     if (mXrefPositionFound)
         return eSuccess;
     if (!GoBackTillNonToken()) {
@@ -1848,10 +1849,12 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
 
 bool PDFParser::IsPageDictionary(PDFDictionary* inDictionary)
 {
-    RefCountPtr<PDFObject> type(inDictionary->QueryDirectObject("Type"));
+    // Asked of every page and node of every file read.
+    static const std::string scType = "Type", scKids = "Kids", scPage = "Page";
+    RefCountPtr<PDFObject> type(inDictionary->QueryDirectObject(scType));
     if (type)
-        return type->GetType() == PDFObject::ePDFObjectName && static_cast<PDFName*>(type.GetPtr())->GetValue() == "Page";
-    return !inDictionary->Exists("Kids");
+        return type->GetType() == PDFObject::ePDFObjectName && static_cast<PDFName*>(type.GetPtr())->GetValue() == scPage;
+    return !inDictionary->Exists(scKids);
 }
 
 uint32_t PDFParser::GetPageObjectID(uint32_t inPageIndex) const

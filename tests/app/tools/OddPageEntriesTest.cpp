@@ -142,8 +142,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("hex"); // object 8, which page 1's resources name
         QTest::addColumn<QByteArray>("digits");
+        static const char cutFont[] = "<\0< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >";
         QTest::newRow("a font object cut by a NUL")
-            << QByteArray("<\0< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >", 56) << QByteArray("eFbee1BaeFeeca");
+            << QByteArray(cutFont, sizeof cutFont - 1) << QByteArray("eFbee1BaeFeeca");
         QTest::newRow("delimiters and a comment") << QByteArray("<41 (42) [43] /44 {45} %46\n47>")
                                                   << QByteArray("41424344454647");
         QTest::newRow("bytes beyond ASCII, odd digits") << QByteArray("<\xFF" "4\x80" "1\xE9" "4>") << QByteArray("414");

@@ -32,6 +32,11 @@ QString FailedFilesText(const QString& header, const QList<FailedFile>& files)
     return text;
 }
 
+QString NoPagesReason()
+{
+    return QCoreApplication::translate("FailedFile", "the document has no pages");
+}
+
 QString LibraryFailureReason()
 {
     QString text = QString::fromStdString(DiagnosticLog::LastFailure().mText).trimmed();

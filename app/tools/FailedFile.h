@@ -19,6 +19,10 @@ QStringList FailedPaths(const QList<FailedFile>& files);
 // The header, then one line per file: its path and, in parentheses, its reason.
 QString FailedFilesText(const QString& header, const QList<FailedFile>& files);
 
+// Why a document fails in every tool: not one page of it can be read (its page tree lists none,
+// or only entries that are no pages).
+QString NoPagesReason();
+
 // Why the calling thread's last library operation failed: the library's line without its
 // leading "Class::Method, ". A generic text when the library recorded nothing.
 QString LibraryFailureReason();

@@ -9,8 +9,6 @@
 #include "pdf/parsing/InheritedPageValues.h"
 #include "pdf/parsing/PDFParser.h"
 
-#include <QCoreApplication>
-
 #include <climits>
 
 namespace {
@@ -116,8 +114,6 @@ QString PDFUnreadableReason(const QString& path)
     QString reason;
     if (!file.Open(path, reason))
         return reason;
-    if (file.PageCount() == 0)
-        return QCoreApplication::translate("PDFQueries", "the document has no pages");
     RefCountPtr<PDFDictionary> page(file.Parser().ParsePage(0));
     return page ? QString() : LibraryFailureReason();
 }

@@ -37,6 +37,10 @@ bool ParsedPDF::Open(const QString& filePath, QString& reason)
         reason = QCoreApplication::translate("ParsedPDF", "the document is encrypted");
         return false;
     }
+    if (parser.GetPageCount() == 0) {
+        reason = NoPagesReason();
+        return false;
+    }
     open = true;
     return true;
 }

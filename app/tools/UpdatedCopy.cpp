@@ -34,6 +34,11 @@ bool UpdatedCopy::Open(QString& reason)
         return false;
     }
     const unsigned long pages = parser->GetPageCount();
+    // An update that changes no page would be reported as done.
+    if (pages == 0) {
+        reason = NoPagesReason();
+        return false;
+    }
     pageCount = pages > static_cast<unsigned long>(INT_MAX) ? INT_MAX : static_cast<int>(pages);
     return true;
 }

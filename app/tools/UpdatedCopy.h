@@ -22,7 +22,7 @@ public:
     UpdatedCopy& operator=(const UpdatedCopy&) = delete;
 
     // False with `reason` when the copy cannot be made or the library refuses it (not a PDF,
-    // encrypted, damaged beyond reading).
+    // encrypted, damaged beyond reading), or when the source has no page to change.
     bool Open(QString& reason);
 
     // After a successful Open.

@@ -455,10 +455,26 @@ OpStatus PDFDocumentHandler::PageDictionaryWriting(OutputPage* inPage, Dictionar
 }
 
 OpStatus PDFDocumentHandler::CollectContentStreams(PDFParser* inParser, PDFDictionary* inPage, const char* inMethod,
-                                                   std::vector<ContentStream>& outStreams)
+                                                   std::vector<ContentStream>& outStreams, bool inKeepUnreadable)
 {
     RefCountPtr<PDFObject> reference(inPage->QueryDirectObject(scContents));
-    RefCountPtr<PDFObject> contents(inParser->ResolveDictionaryValue(inPage, scContents));
+    // Reads the object a reference of Contents names. For an update, which rewrites no object of
+    // the file, one the file holds but that cannot be read is listed as it stands (true), and the
+    // lines of that read name no later failure.
+    auto readOrKeep = [&](PDFIndirectObjectReference* inItem, RefCountPtr<PDFObject>& outObject) {
+        DiagnosticLog::FailuresPassedOver passing(inKeepUnreadable);
+        outObject = inParser->ParseObjectByID(inItem->GetObjectID());
+        if (outObject || !inKeepUnreadable || !inParser->HoldsObject(inItem->GetObjectID()))
+            return false;
+        TraceNote("%s, the page's Contents names object %u, which cannot be read; kept as it stands", inMethod,
+                  inItem->GetObjectID());
+        outStreams.push_back({inItem->GetObjectID(), inItem->GetGenerationNumber(), {}});
+        return true;
+    };
+    RefCountPtr<PDFObject> contents(reference);
+    if (reference && reference->GetType() == PDFObject::ePDFObjectIndirectObjectReference &&
+        readOrKeep(static_cast<PDFIndirectObjectReference*>(reference.GetPtr()), contents))
+        return eSuccess;
     // A null Contents is the same as none.
     if (!contents || contents->GetType() == PDFObject::ePDFObjectNull)
         return PageNamesUnreadableObject(inParser, inPage, scContents, inMethod) ? eFailure : eSuccess;
@@ -475,8 +491,8 @@ OpStatus PDFDocumentHandler::CollectContentStreams(PDFParser* inParser, PDFDicti
         return eFailure;
     }
     // An item that is no stream (null, an object the file does not hold, a number) is left out,
-    // as readers leave it: the page keeps the content of its other streams. Only an item the file
-    // holds but that cannot be read fails, since it may be content.
+    // as readers leave it: the page keeps the content of its other streams. An item the file holds
+    // but that cannot be read may be content: kept as it stands when asked, else it fails.
     PDFArray* array = static_cast<PDFArray*>(contents.GetPtr());
     for (uint32_t i = 0; i < array->GetLength(); ++i) {
         PDFObjectCastPtr<PDFIndirectObjectReference> item(array->QueryObject(i));
@@ -491,7 +507,9 @@ OpStatus PDFDocumentHandler::CollectContentStreams(PDFParser* inParser, PDFDicti
                       inMethod, i, item->GetObjectID());
             continue;
         }
-        RefCountPtr<PDFObject> stream(inParser->ParseObjectByID(item->GetObjectID()));
+        RefCountPtr<PDFObject> stream;
+        if (readOrKeep(item.GetPtr(), stream))
+            continue;
         if (!stream) {
             TraceMessage("%s, content stream array contains references to non streams: object %u cannot be read",
                          inMethod, item->GetObjectID());

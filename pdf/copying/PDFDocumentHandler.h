@@ -129,10 +129,12 @@ public:
         RefCountPtr<PDFStreamInput> mStream;
     };
     // The stream objects of a page's Contents, in order; items that are no streams are left out
-    // with a log line. -1 after a log line for Contents of another type or an unreadable item.
+    // with a log line. -1 after a log line for Contents of another type or an unreadable item,
+    // unless inKeepUnreadable: then such an item is listed without its stream, for a caller that
+    // writes its reference as it stands (an update, which rewrites no object of the file).
     // Every tool that writes a page's content again takes it from here.
     static OpStatus CollectContentStreams(PDFParser* inParser, PDFDictionary* inPage, const char* inMethod,
-                                          std::vector<ContentStream>& outStreams);
+                                          std::vector<ContentStream>& outStreams, bool inKeepUnreadable = false);
 
     // While a page copy writes its page object: the source page's Resources entries, its
     // rotation, UserUnit and transparency Group. Nothing to do for any other page.

@@ -73,6 +73,21 @@ DiagnosticLog::FailureReason DiagnosticLog::LastFailure()
     return sFailure.reason;
 }
 
+DiagnosticLog::FailuresPassedOver::FailuresPassedOver(bool inActive) : mActive(inActive)
+{
+    if (!mActive)
+        return;
+    // A reason that is set takes no other line: so none is taken while this lives.
+    mWasSet = sFailure.set;
+    sFailure.set = true;
+}
+
+DiagnosticLog::FailuresPassedOver::~FailuresPassedOver()
+{
+    if (mActive)
+        sFailure.set = mWasSet;
+}
+
 void DiagnosticLog::WriteToLog(const char* inFormat, va_list inArguments)
 {
     if (!IsEnabled())

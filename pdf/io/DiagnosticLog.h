@@ -38,6 +38,20 @@ public:
     // Forgets the calling thread's reason; the next failure line becomes the new one.
     static void BeginOperation(const std::string& inFile);
     static FailureReason LastFailure();
+    // While an active one lives, the calling thread's failure lines are written but none becomes
+    // its reason: a step whose failure the caller gets past (an object it keeps as it stands)
+    // leaves the reason to the failure that may follow.
+    class FailuresPassedOver {
+    public:
+        explicit FailuresPassedOver(bool inActive = true);
+        ~FailuresPassedOver();
+        FailuresPassedOver(const FailuresPassedOver&) = delete;
+        FailuresPassedOver& operator=(const FailuresPassedOver&) = delete;
+
+    private:
+        bool mActive;
+        bool mWasSet = false;
+    };
 
     // A failure line: formatted (cut at 5000 characters), kept as the thread's reason when it is
     // the first since the operation began, and written when the log is on.

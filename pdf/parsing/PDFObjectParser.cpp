@@ -17,6 +17,12 @@ bool Is(const std::string& inToken, const char (&inKeyword)[N])
     return inToken.size() == N - 1 && memcmp(inToken.data(), inKeyword, N - 1) == 0;
 }
 
+bool IsHexDigit(char inCharacter)
+{
+    return (inCharacter >= '0' && inCharacter <= '9') || (inCharacter >= 'A' && inCharacter <= 'F') ||
+           (inCharacter >= 'a' && inCharacter <= 'f');
+}
+
 } // namespace
 
 void PDFObjectParser::SetReadStream(IByteReader* inSourceStream, IReadPositionProvider* inCurrentPositionProvider,
@@ -249,7 +255,17 @@ PDFObject* PDFObjectParser::ParseHexadecimalString(const std::string& inToken)
                      TraceExcerpt(inToken).c_str());
         return nullptr;
     }
-    std::string value = inToken.substr(1, inToken.size() - 2);
+    // Only the digits: readers drop every other byte, so that is the string they read, and the
+    // string written again reads back as the same.
+    std::string value;
+    value.reserve(inToken.size() - 2);
+    for (size_t i = 1; i + 1 < inToken.size(); ++i) {
+        if (IsHexDigit(inToken[i]))
+            value.push_back(inToken[i]);
+    }
+    if (value.size() + 2 < inToken.size())
+        TraceNote("PDFObjectParser::ParseHexadecimalString, bytes that are no hexadecimal digits are dropped: %s",
+                  TraceExcerpt(inToken).c_str());
     if (mExtender)
         value = mExtender->DecryptString(value);
     return new PDFHexString(value);
@@ -269,16 +285,6 @@ bool PDFObjectParser::GetHexValue(Byte inByte, Byte& outValue)
     }
     return true;
 }
-
-namespace {
-
-bool IsHexDigit(char inCharacter)
-{
-    return (inCharacter >= '0' && inCharacter <= '9') || (inCharacter >= 'A' && inCharacter <= 'F') ||
-           (inCharacter >= 'a' && inCharacter <= 'f');
-}
-
-} // namespace
 
 PDFObject* PDFObjectParser::ParseName(const std::string& inToken)
 {
@@ -348,11 +354,19 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
     std::string token;
     bool ended = false;
     while (GetNextToken(token)) {
-        if (Is(token, ">>")) {
-            ended = true;
-            break;
-        }
-        if (mKeptKeys && inDepth == 1 && token[0] == '/' && !IsKeptKey(token)) {
+        // Keys are names; any other token here is rare.
+        if (token[0] != '/') {
+            if (Is(token, ">>")) {
+                ended = true;
+                break;
+            }
+            // A "]" where a key belongs closes nothing, as a ">>" among an array's elements:
+            // passed over, as readers pass it, and as the walk that skips values passes it.
+            if (Is(token, "]")) {
+                TraceNote("PDFObjectParser::ParseDictionary, a ] where a key belongs closes nothing; passed over");
+                continue;
+            }
+        } else if (mKeptKeys && inDepth == 1 && !IsKeptKey(token)) {
             if (!SkipValue(inDepth))
                 break;
             continue;

@@ -23,8 +23,7 @@ void PDFPageInput::AssertPageObjectValid(PDFObject* inPageObject)
         return;
     }
     RefCountPtr<PDFDictionary> page(static_cast<PDFDictionary*>(given));
-    PDFObjectCastPtr<PDFName> type(page->QueryDirectObject("Type"));
-    if (!type || type->GetValue() != "Page") {
+    if (!PDFParser::IsPageDictionary(page.GetPtr())) {
         TraceMessage("PDFPageInput::AssertPageObjectValid, dictionar object provided is NOT a page object");
         return;
     }

@@ -73,22 +73,33 @@ bool IsDigit(Byte inByte)
     return inByte >= '0' && inByte <= '9';
 }
 
-// Whether the "startxref" at inAt among the file's last bytes is the keyword: a word of its own,
-// after a line end, a blank or a delimiter (">>startxref"), before a blank or a comment, and not
-// in a comment. The word in a comment or a string written after the marker, glued to another
-// word, or among the binary bytes of an update cut off inside a stream ends nothing.
-bool IsStartxrefKeyword(std::string_view inTail, size_t inAt)
+// Whether the "startxref" at inAt among the file's last bytes stands as a word of its own: after a
+// line end, a blank or a delimiter (">>startxref"), and with no regular byte right after it. What
+// stands before it on its line does not count: a "%" there may be a byte of a binary string.
+bool IsStartxrefWord(std::string_view inTail, size_t inAt)
 {
     const size_t end = inAt + 9;
-    if (end < inTail.size() && !PDFTokenReader::IsPDFWhitespace(static_cast<Byte>(inTail[end])) && inTail[end] != '%')
+    auto regular = [&](size_t inIndex) {
+        const Byte byte = static_cast<Byte>(inTail[inIndex]);
+        return !PDFTokenReader::IsPDFWhitespace(byte) && !PDFTokenReader::IsPDFDelimiter(byte);
+    };
+    return (inAt == 0 || !regular(inAt - 1)) && (end >= inTail.size() || !regular(end));
+}
+
+// Whether the first token of the bytes (comments aside) is an integer, and its value: -1 for one
+// beyond 64 bits, which leads nowhere as any position outside the file does. Only the bytes are
+// read: after the last "startxref" they run to the file's last byte that is not whitespace.
+bool IntegerStartsBytes(std::string_view inBytes, long long& outValue)
+{
+    InputByteArrayStream bytes(reinterpret_cast<const Byte*>(inBytes.data()),
+                               static_cast<LongFilePositionType>(inBytes.size()));
+    PDFObjectParser tokens;
+    tokens.SetReadStream(&bytes, nullptr);
+    std::string token;
+    if (!tokens.GetNextToken(token) || !PDFObjectParser::IsInteger(token))
         return false;
-    if (inAt > 0 && !PDFTokenReader::IsPDFWhitespace(static_cast<Byte>(inTail[inAt - 1])) &&
-        !PDFTokenReader::IsPDFDelimiter(static_cast<Byte>(inTail[inAt - 1])))
-        return false;
-    for (size_t i = inAt; i > 0 && inTail[i - 1] != '\r' && inTail[i - 1] != '\n'; --i) {
-        if (inTail[i - 1] == '%')
-            return false;
-    }
+    if (!NumberText::ParseLongLong(token, outValue))
+        outValue = -1;
     return true;
 }
 
@@ -241,7 +252,7 @@ void PDFParser::ResetParser()
     mBackBufferStart = 0;
     mBackBufferLength = 0;
     mBackCursor = 0;
-    mStartxrefKeyword = -1;
+    mXrefPositionFound = false;
     mFoundStreamLengths.clear();
     mCheckedStreamLengths.clear();
     mEndstreamSearchBytes = 0;
@@ -417,14 +428,22 @@ OpStatus PDFParser::ParseEOFLine()
     mBackBufferStart = start;
     mBackBufferLength = length;
     const std::string_view tail(reinterpret_cast<const char*>(mBackBuffer), length);
-    // The last "startxref" keyword there is the newest section's, whether or not a "%%EOF" follows it: an
-    // update may end without a marker of its own, the older revision's then being the last one.
-    size_t keyword = tail.rfind("startxref");
-    while (keyword != std::string_view::npos && !IsStartxrefKeyword(tail, keyword))
-        keyword = keyword == 0 ? std::string_view::npos : tail.rfind("startxref", keyword - 1);
-    if (keyword != std::string_view::npos) {
-        mStartxrefKeyword = start + static_cast<LongFilePositionType>(keyword);
-        return eSuccess;
+    // The newest section's keyword is the last "startxref" there that an integer follows, whether
+    // or not a "%%EOF" follows it: an update may end without a marker of its own. One that no
+    // integer follows (in a comment or string after the marker, glued to a word, among the bytes
+    // of an update cut off inside a stream, or a keyword whose number is damaged) is passed over.
+    for (size_t keyword = tail.rfind("startxref"); keyword != std::string_view::npos;
+         keyword = keyword == 0 ? std::string_view::npos : tail.rfind("startxref", keyword - 1)) {
+        const LongFilePositionType at = start + static_cast<LongFilePositionType>(keyword);
+        if (!IsStartxrefWord(tail, keyword)) {
+            TraceNote("PDFParser::ParseEOFLine, \"startxref\" at %lld is part of another word; passed over", at);
+            continue;
+        }
+        if (IntegerStartsBytes(tail.substr(keyword + 9), mLastXrefPosition)) {
+            mXrefPositionFound = true;
+            return eSuccess;
+        }
+        TraceNote("PDFParser::ParseEOFLine, no integer follows \"startxref\" at %lld; passed over", at);
     }
     // Otherwise it is read back from the last "%%EOF", which other bytes may follow: a file
     // written into a larger block ends in zeros with stray bytes among them.
@@ -441,35 +460,32 @@ OpStatus PDFParser::ParseEOFLine()
 
 OpStatus PDFParser::ParseXrefPosition()
 {
-    RefCountPtr<PDFObject> anObject;
-    if (mStartxrefKeyword >= 0) {
-        // The newest keyword is read or the file refused: an older one never stands in for it.
-        SeekAndReset(mStartxrefKeyword);
-        anObject = mObjectParser.ParseNextObject();
-    } else {
+    // The number after the newest keyword is the position, or the file is refused: an older
+    // keyword never stands in for it.
+    if (mXrefPositionFound)
+        return eSuccess;
+    if (!GoBackTillNonToken()) {
+        TraceMessage("PDFParser::ParseXrefPosition, couldn't find xref position token");
+        return eFailure;
+    }
+    GoBackTillLineStart();
+    SeekAndReset(GetCurrentPositionFromBackReader());
+    RefCountPtr<PDFObject> anObject(mObjectParser.ParseNextObject());
+    if (IsInteger(anObject.GetPtr())) {
+        // The number alone on the last line: "startxref" must begin the line before.
+        mLastXrefPosition = IntegerValue(anObject.GetPtr());
         if (!GoBackTillNonToken()) {
-            TraceMessage("PDFParser::ParseXrefPosition, couldn't find xref position token");
+            TraceMessage("PDFParser::ParseXrefPosition, couldn't find startxref keyword");
             return eFailure;
         }
         GoBackTillLineStart();
         SeekAndReset(GetCurrentPositionFromBackReader());
-        anObject = mObjectParser.ParseNextObject();
-        if (IsInteger(anObject.GetPtr())) {
-            // The number alone on the last line: "startxref" must begin the line before.
-            mLastXrefPosition = IntegerValue(anObject.GetPtr());
-            if (!GoBackTillNonToken()) {
-                TraceMessage("PDFParser::ParseXrefPosition, couldn't find startxref keyword");
-                return eFailure;
-            }
-            GoBackTillLineStart();
-            SeekAndReset(GetCurrentPositionFromBackReader());
-            RefCountPtr<PDFObject> keyword(mObjectParser.ParseNextObject());
-            if (!IsSymbol(keyword.GetPtr(), "startxref")) {
-                TraceMessage("PDFParser::ParseXrefPosition, syntax error in reading xref position");
-                return eFailure;
-            }
-            return eSuccess;
+        RefCountPtr<PDFObject> keyword(mObjectParser.ParseNextObject());
+        if (!IsSymbol(keyword.GetPtr(), "startxref")) {
+            TraceMessage("PDFParser::ParseXrefPosition, syntax error in reading xref position");
+            return eFailure;
         }
+        return eSuccess;
     }
 
     // Otherwise read forward to the keyword; the number follows it.
@@ -1691,18 +1707,19 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
     std::unordered_map<uint32_t, Node> nodes;
     std::vector<bool> knownPages(mXrefTable.GetSize());
     auto read = [&](PDFDictionary* inNode, Node& outNode) -> OpStatus {
-        PDFObjectCastPtr<PDFName> type(inNode->QueryDirectObject("Type"));
-        if (!type) {
-            TraceMessage("PDFParser::ParsePagesIDs, can't read object type");
-            return eFailure;
-        }
-        if (type->GetValue() == "Page") {
+        if (IsPageDictionary(inNode)) {
             outNode.isPage = true;
             return eSuccess;
         }
-        if (type->GetValue() != "Pages") {
+        // Without a Type, a node that has Kids is a Pages node.
+        RefCountPtr<PDFObject> type(inNode->QueryDirectObject("Type"));
+        if (type && type->GetType() != PDFObject::ePDFObjectName) {
+            TraceMessage("PDFParser::ParsePagesIDs, can't read object type");
+            return eFailure;
+        }
+        if (type && static_cast<PDFName*>(type.GetPtr())->GetValue() != "Pages") {
             TraceMessage("PDFParser::ParsePagesIDs, unexpected object type. should be either Page or Pages, found %s",
-                         TraceExcerpt(type->GetValue()).c_str());
+                         TraceExcerpt(static_cast<PDFName*>(type.GetPtr())->GetValue()).c_str());
             return eFailure;
         }
         // Kids may be a reference to an array object, which readers follow.
@@ -1786,15 +1803,23 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
             // Only what the walk reads of a node is built: its Type and Kids.
             static const PDFObjectParser::KeptKeys walkKeys = {{"Type", "Kids"}, "Type", "Page"};
             mKeptKeys = &walkKeys;
-            RefCountPtr<PDFObject> kidObject(ParseObjectByID(kidID));
+            RefCountPtr<PDFObject> kidObject;
+            {
+                // A kid that cannot be read is listed as a page: reading the page gives the reason.
+                DiagnosticLog::FailuresPassedOver passing;
+                kidObject = ParseObjectByID(kidID);
+            }
             mKeptKeys = nullptr;
             Node node;
-            if (!kidObject || kidObject->GetType() != PDFObject::ePDFObjectDictionary) {
-                // Only an object the file holds but that cannot be read may be a page lost.
-                if (!kidObject && HoldsObject(kidID)) {
-                    TraceMessage("PDFParser::ParsePagesIDs, unable to parse page node object from kids reference");
-                    return eFailure;
-                }
+            if (!kidObject && HoldsObject(kidID)) {
+                // An object the file holds but that cannot be read is listed as a page: reading it
+                // fails that page alone, whatever stands where in it, as a page read whole fails
+                // for damage after the Type that the walk does not read.
+                TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which cannot be read; listed as a "
+                          "page",
+                          kidID);
+                node.isPage = true;
+            } else if (!kidObject || kidObject->GetType() != PDFObject::ePDFObjectDictionary) {
                 // No page: kept as a node without kids, so that a second mention is neither read
                 // again nor walked uncounted.
                 TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which is %s, no page; passed over",
@@ -1822,6 +1847,16 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
     return eSuccess;
 }
 
+bool PDFParser::IsPageDictionary(PDFDictionary* inDictionary)
+{
+    // Asked of every page and node of every file read.
+    static const std::string scType = "Type", scKids = "Kids", scPage = "Page";
+    RefCountPtr<PDFObject> type(inDictionary->QueryDirectObject(scType));
+    if (type)
+        return type->GetType() == PDFObject::ePDFObjectName && static_cast<PDFName*>(type.GetPtr())->GetValue() == scPage;
+    return !inDictionary->Exists(scKids);
+}
+
 uint32_t PDFParser::GetPageObjectID(uint32_t inPageIndex) const
 {
     return inPageIndex < mPagesObjectIDs.size() ? mPagesObjectIDs[inPageIndex] : 0;
@@ -1836,8 +1871,7 @@ PDFDictionary* PDFParser::ParsePage(uint32_t inPageIndex)
         TraceMessage("PDFParser::ParsePage, couldn't find page object for index %lld", static_cast<long long>(inPageIndex));
         return nullptr;
     }
-    PDFObjectCastPtr<PDFName> type(page->QueryDirectObject("Type"));
-    if (!type || type->GetValue() != "Page") {
+    if (!IsPageDictionary(page.GetPtr())) {
         TraceMessage("PDFParser::ParsePage, page object listed in page array for %lld is actually not a page",
                      static_cast<long long>(inPageIndex));
         return nullptr;

@@ -45,8 +45,9 @@ class PDFParser {
 public:
     // Bytes that may stand before the "%PDF-" header.
     static constexpr size_t kMaxHeaderIndex = 1024;
-    // The newest "startxref", or else the last "%%EOF", lies within this many bytes of the file's
-    // end (its trailing whitespace aside); what follows the number after "startxref" is ignored.
+    // The newest "startxref" that an integer follows, or else the last "%%EOF", lies within this
+    // many bytes of the file's end (its trailing whitespace aside); what follows the integer after
+    // "startxref" is ignored.
     static constexpr size_t kMaxEndMarkerDistance = 1024;
     // How far the end of a stream whose Length is wrong is looked for, and how many bytes such
     // searches read in one file at most.
@@ -122,6 +123,9 @@ public:
     // 0 when the index is not below the page count.
     uint32_t GetPageObjectID(uint32_t inPageIndex) const;
     PDFDictionary* ParsePage(uint32_t inPageIndex);
+    // Whether a page-tree dictionary is a page: its Type is Page, or it has no Type and no Kids,
+    // as readers take a node that does not say what it is.
+    static bool IsPageDictionary(PDFDictionary* inDictionary);
     bool HasEncryptionDictionary();
 
 private:
@@ -211,8 +215,8 @@ private:
     LongFilePositionType mBackBufferStart = 0;
     size_t mBackBufferLength = 0;
     size_t mBackCursor = 0;
-    // Where the last "startxref" keyword among the file's last bytes begins; -1 when they hold none.
-    LongFilePositionType mStartxrefKeyword = -1;
+    // Whether the file's last bytes hold the keyword, whose number is then the position.
+    bool mXrefPositionFound = false;
 
     // Decoded object streams, most recently used first, within a byte budget; and the streams
     // that failed to load (the file does not change, so they would fail again).

@@ -192,10 +192,11 @@ OpStatus PageRewriter::WritePage()
         return eFailure;
     }
     // Only the content streams are written again, as a page copy writes them: an item of another
-    // kind makes some readers drop the whole array, the new forms with it.
+    // kind makes some readers drop the whole array, the new forms with it. One that cannot be read
+    // here (in a damaged file, which readers rebuild) is kept as it stands, as the update keeps it.
     std::vector<PDFDocumentHandler::ContentStream> oldContents;
-    if (PDFDocumentHandler::CollectContentStreams(parser, page.GetPtr(), "PageRewriter::WritePage", oldContents) !=
-        eSuccess) {
+    if (PDFDocumentHandler::CollectContentStreams(parser, page.GetPtr(), "PageRewriter::WritePage", oldContents,
+                                                  true) != eSuccess) {
         TraceMessage("PageRewriter::WritePage, the Contents of the page cannot be read, nothing written");
         return eFailure;
     }

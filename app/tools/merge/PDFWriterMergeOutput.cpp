@@ -36,7 +36,7 @@ public:
         const AppendPagesResult result = writer.AppendPDFPagesFromPDF(Utf8(inputPath), PageSelection(), {});
         pagesOfLastInput = static_cast<int>(result.mPageObjectIDs.size());
         if (result.mStatus == eSuccess)
-            return true;
+            return pagesOfLastInput > 0 || Failed(NoPagesReason());
         // A write the disk refused ends the whole document, whatever the input; an input that
         // cannot be read adds nothing.
         if (result.mFailedPages.empty() || writer.GetObjectsContext().HasFailed())

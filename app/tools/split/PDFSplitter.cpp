@@ -28,18 +28,6 @@ std::string Utf8(const QString& path)
     return path.toUtf8().toStdString();
 }
 
-// A source to split: parsed, not encrypted, with pages.
-bool OpenSource(ParsedPDF& source, const QString& path, QString& reason)
-{
-    if (!source.Open(path, reason))
-        return false;
-    if (source.PageCount() == 0) {
-        reason = PDFSplitter::tr("the document has no pages");
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 PDFSplitter::PDFSplitter(QObject* parent) : FileToolEngine(parent) {}
@@ -125,7 +113,7 @@ PDFSplitter::Outcome PDFSplitter::SplitAlongRanges(const QString& file, const Pa
                                                    QString& reason)
 {
     ParsedPDF source;
-    if (!OpenSource(source, file, reason))
+    if (!source.Open(file, reason))
         return Outcome::Failed;
     PageFailures failures;
 
@@ -195,7 +183,7 @@ PDFSplitter::Outcome PDFSplitter::SplitIntoParts(const QString& file, const QStr
                                                  const QString& outputNames, QString& reason)
 {
     ParsedPDF source;
-    if (!OpenSource(source, file, reason))
+    if (!source.Open(file, reason))
         return Outcome::Failed;
     PageFailures failures;
     for (qint64 start = 0; start < source.PageCount(); start += pagesPerInterval) {

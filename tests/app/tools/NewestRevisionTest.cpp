@@ -1,9 +1,10 @@
 // Which cross-reference sections a file is read from. A file whose newest update ends after
 // "startxref" and its number, with or without a "%%EOF" of its own: merge, split and watermark
-// take the newest revision (pdftotext, qpdf), and the watermark's update chains back to it. An
-// update cut right after "startxref" refuses the file. A "startxref" after the marker that is not
-// the keyword (in a comment or a string, glued to a word, in the bytes of an update cut inside a
-// stream) is passed over, as qpdf passes it over. A /Prev of 0 names no earlier section.
+// take the newest revision (pdftotext, qpdf), and the watermark's update chains back to it. The
+// newest "startxref" is the last word of that name followed by an integer, whatever stands before
+// it: one that no integer follows (in a comment or a string, a name, glued to a word, in the bytes
+// of an update cut inside a stream, a damaged number, none at all) is passed over, as qpdf passes
+// it over; an integer that leads nowhere refuses the file. A /Prev of 0 names no earlier section.
 
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"
@@ -14,6 +15,9 @@
 #include "app/tools/merge/PDFMerger.h"
 #include "app/tools/split/PDFSplitter.h"
 #include "app/tools/watermark/PDFWatermarker.h"
+
+#include "pdf/io/InputByteArrayStream.h"
+#include "pdf/parsing/PDFParser.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -83,15 +87,11 @@ private slots:
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QByteArray>("source");
-        QTest::addColumn<bool>("refused");
         const QByteArray body = TestPDF::Stream("BT /F1 24 Tf 72 700 Td (New) Tj ET");
         const QByteArray old = TestPDF::Make({"Old"});
-        const QByteArray unmarked = TestPDF::WithUpdate(old, 5, body, false);
         for (const char* tool : {"merge", "split", "watermark"}) {
-            QTest::addRow("%s, update with its %%%%EOF", tool) << tool << TestPDF::WithUpdate(old, 5, body) << false;
-            QTest::addRow("%s, update without %%%%EOF", tool) << tool << unmarked << false;
-            QTest::addRow("%s, update cut after startxref", tool)
-                << tool << unmarked.left(unmarked.lastIndexOf("startxref") + 10) << true;
+            QTest::addRow("%s, update with its %%%%EOF", tool) << tool << TestPDF::WithUpdate(old, 5, body);
+            QTest::addRow("%s, update without %%%%EOF", tool) << tool << TestPDF::WithUpdate(old, 5, body, false);
         }
     }
 
@@ -99,15 +99,9 @@ private slots:
     {
         QFETCH(QString, tool);
         QFETCH(QByteArray, source);
-        QFETCH(bool, refused);
         const QTemporaryDir dir;
         const ToolRun run = RunTool(tool, source, dir);
-        QCOMPARE(FailedPaths(run.failed), refused ? QStringList{run.source} : QStringList());
-        if (refused) {
-            QCOMPARE(run.failed[0].reason, QStringLiteral("syntax error in reading xref position"));
-            QVERIFY(QDir(dir.filePath(QStringLiteral("out"))).isEmpty());
-            return;
-        }
+        QCOMPARE(FailedPaths(run.failed), QStringList());
         QString report;
         QVERIFY2(ExternalReaders::QpdfAccepts(run.target, &report), qPrintable(report));
         const QString text = ExternalReaders::PageTexts(run.target).join(' ');
@@ -120,10 +114,10 @@ private slots:
                  TestPDF::LastNumberAfter(source, "startxref"));
     }
 
-    void aStartxrefThatIsNoKeywordIsPassedOver_data()
+    void theLastStartxrefAnIntegerFollowsIsTaken_data()
     {
         QTest::addColumn<QByteArray>("source");
-        QTest::addColumn<int>("pages"); // 0: refused
+        QTest::addColumn<int>("pages"); // qpdf's count; 0: refused
         const QByteArray one = TestPDF::Make({"One"});
         auto secondPage = [&](const QByteArray& content, bool endMarker) {
             return TestPDF::WithUpdate(
@@ -135,36 +129,59 @@ private slots:
                 endMarker);
         };
         const QByteArray two = secondPage("BT /F1 24 Tf 72 700 Td (Two) Tj ET", true);
+        const int trailer = two.lastIndexOf("trailer");
         const QByteArray keyword = two.left(two.lastIndexOf("startxref"));
+        const QByteArray number = TestPDF::LastNumberAfter(two, "startxref");
+        // The newest section's trailer and what follows it, its line ends replaced.
+        auto lineEnds = [&](char end) { return two.left(trailer) + QByteArray(two.mid(trailer)).replace('\n', end); };
         QTest::newRow("a comment after %%EOF") << two + "% written by X; startxref lies above\n" << 2;
         QTest::newRow("a string after %%EOF") << two + "<< /Note (startxref) >>\n" << 2;
+        QTest::newRow("a string of the word and blanks") << two + "( startxref )\n" << 2;
+        QTest::newRow("a name") << two + "/startxref\n" << 2;
         QTest::newRow("xstartxref after %%EOF") << two + "xstartxref\n" << 2;
         const QByteArray binary = secondPage("BT /F1 24 Tf 72 700 Td (Two) Tj ET startxref\x9C\x01\xFF\x80" +
                                                  QByteArray(40, '\xE7'),
                                              true);
         QTest::newRow("update cut inside a stream") << binary.left(binary.indexOf("startxref\x9C") + 20) << 1;
         QTest::newRow(">>startxref") << keyword.left(keyword.size() - 1) + two.mid(keyword.size()) << 2;
-        QTest::newRow("startxref, then abc") << keyword + "startxref\nabc\n%%EOF\n" << 0;
+        // A one-line trailer whose binary /ID holds a "%" before the keyword on its line.
+        QTest::newRow("one-line trailer, % in its /ID")
+            << two.left(trailer) + "trailer<</Size 8/Root 1 0 R/Prev " + TestPDF::LastNumberAfter(two, "/Prev") +
+                   "/ID[(\x8A%\x01\xF3)(\x8A%\x01\xF3)]>>startxref\n" + number + "\n%%EOF\n"
+            << 2;
+        QTest::newRow("startxref, then abc") << keyword + "startxref\nabc\n%%EOF\n" << 1;
+        QTest::newRow("startxref, then a real") << keyword + "startxref\n" + number + ".0\n%%EOF\n" << 1;
+        QTest::newRow("cut after startxref") << keyword + "startxref\n" << 1;
         QTest::newRow("cut after startxref and its number")
             << secondPage("BT /F1 24 Tf 72 700 Td (Two) Tj ET", false) << 2;
+        QTest::newRow("CR line ends") << lineEnds('\r') << 2;
+        QTest::newRow("tabs") << lineEnds('\t') << 2;
+        QTest::newRow("form feeds") << lineEnds('\f') << 2;
+        QTest::newRow("a number that leads nowhere") << keyword + "startxref\n99\n%%EOF\n" << 0;
     }
 
-    // Merge keeps the pages qpdf reads.
-    void aStartxrefThatIsNoKeywordIsPassedOver()
+    // Merge keeps the pages qpdf reads; the parser reads as many from memory.
+    void theLastStartxrefAnIntegerFollowsIsTaken()
     {
         QFETCH(QByteArray, source);
         QFETCH(int, pages);
+        InputByteArrayStream memory(reinterpret_cast<const Byte*>(source.constData()), source.size());
+        PDFParser parser;
+        const OpStatus parsed = parser.ParseDocument(&memory);
         const QTemporaryDir dir;
         const ToolRun run = RunTool(QStringLiteral("merge"), source, dir);
         if (pages == 0) {
+            QCOMPARE(parsed, eFailure);
             QCOMPARE(FailedPaths(run.failed), QStringList{run.source});
-            QCOMPARE(run.failed[0].reason, QStringLiteral("syntax error in reading xref position"));
             return;
         }
+        QCOMPARE(parsed, eSuccess);
+        QCOMPARE(parser.GetPageCount(), static_cast<uint32_t>(pages));
+        QString report;
+        QVERIFY2(ExternalReaders::QpdfAccepts(run.source, &report), qPrintable(report));
         QCOMPARE(ExternalReaders::Run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), run.source}).trimmed(),
                  QByteArray::number(pages));
         QCOMPARE(FailedPaths(run.failed), QStringList());
-        QString report;
         QVERIFY2(ExternalReaders::QpdfAccepts(run.target, &report), qPrintable(report));
         QCOMPARE(ExternalReaders::PageCount(run.target), pages);
     }

@@ -1,6 +1,7 @@
-// Pages with entries that other readers read past: Kids entries that are no page, a Contents
-// array holding an item that is no stream, a "]" where a page's value belongs. Judged by qpdf and
-// pdftotext.
+// Pages with entries that other readers read past: Kids entries that are no page (every one of
+// them, too), a Contents array holding an item that is no stream or one the table misplaces, a
+// closing token where a page's value or key belongs, a hexadecimal string holding other bytes.
+// Judged by qpdf and pdftotext.
 
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"
@@ -11,6 +12,11 @@
 #include "app/tools/split/PDFSplitter.h"
 #include "app/tools/watermark/PDFWatermarker.h"
 
+#include "pdf/io/InputFile.h"
+#include "pdf/objects/PDFObjectCastPtr.h"
+#include "pdf/objects/PDFObjects.h"
+#include "pdf/parsing/PDFParser.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -19,8 +25,10 @@ namespace {
 const QByteArray kResources = "/Resources << /Font << /F1 3 0 R >> >>";
 
 // Two pages showing "One" and "Two" (objects 4 and 6, their content 5 and 7, the font 3, object 8
-// a null), `between` standing between them in Kids; page 1 given whole unless `page1` is empty.
-QByteArray TwoPages(const QByteArray& between, const QByteArray& page1 = QByteArray())
+// a null unless given), `between` standing between them in Kids; page 1 given whole unless `page1`
+// is empty.
+QByteArray TwoPages(const QByteArray& between, const QByteArray& page1 = QByteArray(),
+                    const QByteArray& object8 = "null")
 {
     return TestPDF::Assemble(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R " + between + " 6 0 R] /Count 2 >>",
@@ -29,7 +37,7 @@ QByteArray TwoPages(const QByteArray& between, const QByteArray& page1 = QByteAr
                          : page1,
          TestPDF::Stream("BT /F1 24 Tf 72 700 Td (One) Tj ET"),
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 7 0 R >>",
-         TestPDF::Stream("BT /F1 24 Tf 72 700 Td (Two) Tj ET"), "null"});
+         TestPDF::Stream("BT /F1 24 Tf 72 700 Td (Two) Tj ET"), object8});
 }
 
 // Runs the tool on the file into a new folder; `written` gets the file it wrote (split: the first
@@ -87,30 +95,133 @@ private slots:
         QCOMPARE(ExternalReaders::PageTexts(merged), QStringList({QStringLiteral("One"), QStringLiteral("Two")}));
     }
 
+    void aDocumentWithoutPagesFails_data()
+    {
+        QTest::addColumn<QString>("tool"); // "merge beside": after a good file
+        QTest::addColumn<QByteArray>("kid");
+        const QByteArray number = "7";
+        const QByteArray content = TestPDF::Stream("BT /F1 24 Tf 72 700 Td (None) Tj ET");
+        QTest::newRow("merge beside a good file, a number") << "merge beside" << number;
+        QTest::newRow("merge, a content stream") << "merge" << content;
+        QTest::newRow("split, a number") << "split" << number;
+        QTest::newRow("watermark, a content stream") << "watermark" << content;
+        QTest::newRow("crop, a number") << "crop" << number;
+    }
+
+    // Every Kids entry is passed over: every tool fails the document as one without pages.
+    void aDocumentWithoutPagesFails()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, kid);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QVERIFY(TestPDF::Write(path, TestPDF::Assemble({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", kid})));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QString reason = QStringLiteral("the document has no pages");
+        if (tool == QLatin1String("merge beside")) {
+            const QString good = dir.filePath(QStringLiteral("good.pdf"));
+            const QString merged = dir.filePath(QStringLiteral("merged.pdf"));
+            QVERIFY(TestPDF::Write(good, TestPDF::Make({"Good"})));
+            const MergeResult result = PDFMerger().Merge({good, path}, merged);
+            QVERIFY(result.written);
+            QCOMPARE(FailedPaths(result.failedFiles), QStringList{path});
+            QCOMPARE(result.failedFiles[0].reason, reason);
+            QString report;
+            QVERIFY2(ExternalReaders::QpdfAccepts(merged, &report), qPrintable(report));
+            QCOMPARE(ExternalReaders::PageTexts(merged), QStringList{QStringLiteral("Good")});
+            return;
+        }
+        const QList<FailedFile> failed = RunTool(tool, path, out);
+        QCOMPARE(FailedPaths(failed), QStringList{path});
+        QCOMPARE(failed[0].reason, reason);
+        QVERIFY(QDir(out).isEmpty());
+    }
+
+    void hexStringsReadBackAsTheyAreWritten_data()
+    {
+        QTest::addColumn<QByteArray>("hex"); // object 8, which page 1's resources name
+        QTest::addColumn<QByteArray>("digits");
+        static const char cutFont[] = "<\0< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >";
+        QTest::newRow("a font object cut by a NUL")
+            << QByteArray(cutFont, sizeof cutFont - 1) << QByteArray("eFbee1BaeFeeca");
+        QTest::newRow("delimiters and a comment") << QByteArray("<41 (42) [43] /44 {45} %46\n47>")
+                                                  << QByteArray("41424344454647");
+        QTest::newRow("bytes beyond ASCII, odd digits") << QByteArray("<\xFF" "4\x80" "1\xE9" "4>") << QByteArray("414");
+    }
+
+    // Only the hexadecimal digits are kept, as readers keep them: what merge writes, our parser
+    // reads back as the same string, and merge takes again.
+    void hexStringsReadBackAsTheyAreWritten()
+    {
+        QFETCH(QByteArray, hex);
+        QFETCH(QByteArray, digits);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QVERIFY(TestPDF::Write(path, TwoPages(QByteArray(),
+                                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << "
+                                              "/Font << /F1 3 0 R >> /Properties << /P1 8 0 R >> >> /Contents 5 0 R >>",
+                                              hex)));
+        QString merged;
+        QVERIFY(RunTool(QStringLiteral("merge"), path, dir.filePath(QStringLiteral("out")), &merged).isEmpty());
+        QString report;
+        QVERIFY2(ExternalReaders::QpdfAccepts(merged, &report), qPrintable(report));
+        QVERIFY(TestPDF::Read(merged).contains("<" + digits + ">"));
+        InputFile file;
+        PDFParser parser;
+        QVERIFY(file.OpenFile(merged.toStdString()) == eSuccess && parser.ParseDocument(file.GetInputStream()) == eSuccess);
+        RefCountPtr<PDFDictionary> page(parser.ParsePage(0));
+        QVERIFY(page);
+        PDFObjectCastPtr<PDFDictionary> resources(parser.ResolveDictionaryValue(page.GetPtr(), "Resources"));
+        QVERIFY(resources);
+        PDFObjectCastPtr<PDFDictionary> properties(parser.ResolveDictionaryValue(resources.GetPtr(), "Properties"));
+        QVERIFY(properties);
+        PDFObjectCastPtr<PDFHexString> read(parser.ResolveDictionaryValue(properties.GetPtr(), "P1"));
+        QVERIFY(read);
+        QCOMPARE(QByteArray::fromStdString(read->GetValue()), digits);
+        QString again;
+        QVERIFY(RunTool(QStringLiteral("merge"), merged, dir.filePath(QStringLiteral("again")), &again).isEmpty());
+        QCOMPARE(ExternalReaders::PageTexts(again), QStringList({QStringLiteral("One"), QStringLiteral("Two")}));
+    }
+
     void onlyContentStreamsAreMarked_data()
     {
-        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QByteArray>("source");
         QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("damaged"); // the source's table is wrong: qpdf warns of it
+        auto withContents = [](const QByteArray& contents) {
+            return TwoPages(QByteArray(), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources +
+                                              " /Contents " + contents + " >>");
+        };
         // The font dictionary stands where a content stream belongs.
-        QTest::newRow("[stream dictionary]") << QByteArray("[5 0 R 3 0 R]") << true;
-        QTest::newRow("[dictionary stream]") << QByteArray("[3 0 R 5 0 R]") << true;
+        QTest::newRow("[stream dictionary]") << withContents("[5 0 R 3 0 R]") << true << false;
+        QTest::newRow("[dictionary stream]") << withContents("[3 0 R 5 0 R]") << true << false;
         // Contents that is a dictionary itself: the page is left as it is, and the file listed.
-        QTest::newRow("a dictionary") << QByteArray("3 0 R") << false;
+        QTest::newRow("a dictionary") << withContents("3 0 R") << false << false;
+        // A stream that is not where the table says (readers rebuild the table and find it): the
+        // update keeps the reference as it stands.
+        QTest::newRow("a stream not at its offset")
+            << TestPDF::WithEntryOf(withContents("5 0 R"), 5, 3) << true << true;
+        QTest::newRow("[stream not at its offset]")
+            << TestPDF::WithEntryOf(withContents("[5 0 R]"), 5, 3) << true << true;
     }
 
     void onlyContentStreamsAreMarked()
     {
-        QFETCH(QByteArray, contents);
+        QFETCH(QByteArray, source);
         QFETCH(bool, marked);
+        QFETCH(bool, damaged);
         const QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("doc.pdf"));
-        QVERIFY(TestPDF::Write(path, TwoPages(QByteArray(), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " +
-                                                               kResources + " /Contents " + contents + " >>")));
+        QVERIFY(TestPDF::Write(path, source));
         QString target;
         const QList<FailedFile> failed =
             RunTool(QStringLiteral("watermark"), path, dir.filePath(QStringLiteral("out")), &target);
         QCOMPARE(FailedPaths(failed), marked ? QStringList() : QStringList{path});
-        if (marked) {
+        if (damaged) {
+            const QByteArray update = TestPDF::Read(target).mid(source.size());
+            QVERIFY2(update.contains(" 5 0 R "), update.constData());
+        } else if (marked) {
             QString report;
             QVERIFY2(ExternalReaders::QpdfAccepts(target, &report), qPrintable(report));
         } else {
@@ -158,6 +269,53 @@ private slots:
                 RunTool(QLatin1String(next), written, dir.filePath(QStringLiteral("again-") + next));
             QVERIFY2(failed.isEmpty(), next);
         }
+    }
+
+    void oneBadPageCostsOnlyItself_data()
+    {
+        QTest::addColumn<QByteArray>("page1");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("reason"); // empty: page 1 is read
+        const QByteArray rest = "/Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 5 0 R >>";
+        const QString unclosed = QStringLiteral("failure to parse array, didn't find end of array or failure to "
+                                                "parse array member object. token =");
+        QTest::newRow("/A 1 ] /B 2 before Type") << "<< /A 1 ] /B 2 /Type /Page " + rest << "merge" << QString();
+        QTest::newRow("/A 1 ] /B 2 after Type") << "<< /Type /Page /A 1 ] /B 2 " + rest << "merge" << QString();
+        QTest::newRow("/A ] ] /B 1") << "<< /A ] ] /B 1 /Type /Page " + rest << "merge" << QString();
+        QTest::newRow("/Foo << /A 1 ] >>") << "<< /Foo << /A 1 ] >> /Type /Page " + rest << "merge" << QString();
+        QTest::newRow("/A [1 2 >> >> before Type")
+            << "<< /A [1 2 >> >> /Type /Page " + rest << "merge" << "page 1 could not be copied: " + unclosed;
+        QTest::newRow("/A [1 2 >> >> after Type")
+            << "<< /Type /Page /A [1 2 >> >> " + rest << "merge" << "page 1 could not be copied: " + unclosed;
+        QTest::newRow("/A [1 2 >> >> before Type, watermark")
+            << "<< /A [1 2 >> >> /Type /Page " + rest << "watermark" << "page 1 could not be watermarked: " + unclosed;
+    }
+
+    // A page the parser cannot read fails alone, with its reason; the others are written.
+    void oneBadPageCostsOnlyItself()
+    {
+        QFETCH(QByteArray, page1);
+        QFETCH(QString, tool);
+        QFETCH(QString, reason);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QVERIFY(TestPDF::Write(path, TwoPages(QByteArray(), page1)));
+        QString written;
+        const QList<FailedFile> failed = RunTool(tool, path, dir.filePath(QStringLiteral("out")), &written);
+        QCOMPARE(FailedPaths(failed), reason.isEmpty() ? QStringList() : QStringList{path});
+        if (!reason.isEmpty())
+            QCOMPARE(failed[0].reason, reason);
+        const QStringList texts = ExternalReaders::PageTexts(written);
+        if (tool != QLatin1String("merge")) {
+            // The update keeps page 1 as the source has it.
+            QCOMPARE(texts.size(), 2);
+            QCOMPARE(texts[1], QStringLiteral("Two\n\nStamp"));
+            return;
+        }
+        QString report;
+        QVERIFY2(ExternalReaders::QpdfAccepts(written, &report), qPrintable(report));
+        QCOMPARE(texts, reason.isEmpty() ? QStringList({QStringLiteral("One"), QStringLiteral("Two")})
+                                         : QStringList{QStringLiteral("Two")});
     }
 };
 

@@ -366,8 +366,9 @@ TEST(PDFObjectParserTest, PassedOverValuesEndWhereTheirTokensEnd)
 TEST(PDFObjectParserTest, AClosingTokenWhereAValueBelongsIsNull)
 {
     // A "]" where a dictionary's value belongs, a ">>" where an array's element belongs: a null.
-    // A ">>" as a value still ends its dictionary. A full read and the page walk's partial read,
-    // which passes the value over, agree on every source.
+    // A ">>" as a value still ends its dictionary; a "]" where a key belongs closes nothing. A
+    // full read and the page walk's partial read, which passes the value over, agree on every
+    // source, before the Type and after it (where the walk stops reading).
     const struct {
         const char* text;
         const char* full;  // the object read whole
@@ -380,7 +381,13 @@ TEST(PDFObjectParserTest, AClosingTokenWhereAValueBelongsIsNull)
         {"<< /X << /A ] /B 2 >> /Type /Page >>", "<< /Type /Page /X << /A null /B 2 >> >>", "Page"},
         {"<< /X [<< /A ] >> /B] /Type /Page >>", "<< /Type /Page /X [<< /A null >> /B] >>", "Page"},
         {"<< /X [1 >> /Type /Page >>", "-", nullptr},
-        {"<< /X ] ] /Type /Page >>", "-", nullptr},
+        {"<< /X ] ] /Type /Page >>", "<< /Type /Page /X null >>", "Page"},
+        {"<< /A 1 ] /B 2 /Type /Page >>", "<< /A 1 /B 2 /Type /Page >>", "Page"},
+        {"<< /Type /Page /A 1 ] /B 2 >>", "<< /A 1 /B 2 /Type /Page >>", "Page"},
+        {"<< /A ] ] /B 1 /Type /Page >>", "<< /A null /B 1 /Type /Page >>", "Page"},
+        {"<< /A [1 2 >> >> /Type /Page >>", "-", nullptr},
+        {"<< /Type /Page /A [1 2 >> >> >>", "-", "Page"},
+        {"<< /Foo << /A 1 ] >> /Type /Page >>", "<< /Foo << /A 1 >> /Type /Page >>", "Page"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.text);

@@ -188,33 +188,47 @@ TEST(PDFParserDamagedTest, PageTreesThatLoopOrLie)
     EXPECT_EQ(StatusOf(Replace(builder.Build(), "/Root 1 0 R", "/Root 4294967297 0 R")), eFailure);
     // Kids entries that are no page and no node are passed over: a number, a string, null, a
     // reference to null or to no object (twice), an object number beyond 32 bits, which must not
-    // alias object 3. A dictionary written in place, or an object the file holds that cannot be
-    // read, may be a page: the file is refused.
+    // alias object 3. An object the file holds that cannot be read is listed as a page, which
+    // fails when it is read. A node without Type is a page unless it has Kids (10 a page, 11 a
+    // node above it). A dictionary written in place, the catalog and a font refuse the file.
     PdfBuilder odd = builder;
     odd.Add("null");
     odd.Add("<< /A 1");
+    odd.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    odd.Add("<< /Parent 11 0 R /MediaBox [0 0 200 300] >>");
+    odd.Add("<< /Kids [10 0 R] /Parent 2 0 R >>");
     const struct {
         const char* kids;
         std::vector<uint32_t> pages; // empty: refused
     } kidsCases[] = {
         {"3 0 R 5", {3}},
         {"(x) 3 0 R 7 null 5 0 R", {3, 5}},
-        {"3 0 R 7 0 R 9 0 R 9 0 R 5 0 R", {3, 5}},
+        {"3 0 R 7 0 R 99 0 R 99 0 R 5 0 R", {3, 5}},
         {"4294967299 0 R 5 0 R", {5}},
+        {"3 0 R 8 0 R 5 0 R", {3, 8, 5}},
+        {"3 0 R 10 0 R", {3, 10}},
+        {"11 0 R 5 0 R", {10, 5}},
         {"3 0 R << /Type /Page >> 5 0 R", {}},
-        {"3 0 R 8 0 R 5 0 R", {}},
+        {"3 0 R 1 0 R", {}},
+        {"3 0 R 9 0 R", {}},
     };
     for (const auto& item : kidsCases) {
         SCOPED_TRACE(item.kids);
         auto parsed =
-            ParseBytes(WithObject(odd, 2, std::string("<< /Type /Pages /Kids [") + item.kids + "] /Count 2 >>"));
+            ParseBytes(WithObject(odd, 2, std::string("<< /Type /Pages /Kids [") + item.kids + "] /Count 3 >>"));
         ASSERT_EQ(parsed->status, item.pages.empty() ? eFailure : eSuccess);
+        if (item.pages.empty())
+            continue;
         std::vector<uint32_t> pages;
-        for (uint32_t i = 0; i < parsed->parser.GetPageCount(); ++i)
+        for (uint32_t i = 0; i < parsed->parser.GetPageCount(); ++i) {
             pages.push_back(parsed->parser.GetPageObjectID(i));
-        if (!item.pages.empty()) {
-            EXPECT_EQ(pages, item.pages);
+            RefCountPtr<PDFDictionary> page(parsed->parser.ParsePage(i));
+            EXPECT_EQ(static_cast<bool>(page), pages.back() != 8) << pages.back();
+            if (pages.back() == 10) {
+                EXPECT_EQ(PDFPageInput(&parsed->parser, page.Detach()).GetMediaBox(), PDFRectangle(0, 0, 200, 300));
+            }
         }
+        EXPECT_EQ(pages, item.pages);
     }
 }
 
@@ -263,9 +277,12 @@ TEST(PDFParserDamagedTest, BrokenObjects)
     ASSERT_EQ(parsed->parser.GetPageCount(), 2u);
     EXPECT_TRUE(RefCountPtr<PDFDictionary>(parsed->parser.ParsePage(0)));
     EXPECT_FALSE(RefCountPtr<PDFDictionary>(parsed->parser.ParsePage(1)));
-    // Written before the Type, the same value fails the walk.
+    // Written before the Type, the same value fails the walk's read: the page is listed and fails
+    // alike.
     auto deepFirst = ParseBytes(WithObject(builder, 5, "<< /X " + std::string(100000, '[') + " /Type /Page >>"));
-    EXPECT_EQ(deepFirst->status, eFailure);
+    ASSERT_EQ(deepFirst->status, eSuccess);
+    ASSERT_EQ(deepFirst->parser.GetPageCount(), 2u);
+    EXPECT_FALSE(RefCountPtr<PDFDictionary>(deepFirst->parser.ParsePage(1)));
     auto nestedContent = ParseBytes(WithObject(builder, 4, std::string(100000, '[')));
     ASSERT_EQ(nestedContent->status, eSuccess);
     EXPECT_EQ(nestedContent->parser.ParseObjectByID(4), nullptr);

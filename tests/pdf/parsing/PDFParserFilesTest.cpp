@@ -361,7 +361,8 @@ TEST(PDFParserFilesTest, PageTreeWalkPassesOverNestedValuesByteByByte)
 {
     // A skipped array or dictionary is passed over without making tokens of it; its end must be
     // found where the tokens would put it, in the file and in an object stream alike, with the
-    // Type key right after it (written with and without spaces).
+    // Type key right after it (written with and without spaces). The walk and a whole read of
+    // the page agree: a page that cannot be read is listed and fails when it is read.
     const struct {
         const char* value;
         bool readable;
@@ -402,15 +403,13 @@ TEST(PDFParserFilesTest, PageTreeWalkPassesOverNestedValuesByteByByte)
             packed.objectStreams[4] = {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
                                        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
                                        {3, page}};
+            // A page that cannot be read is listed all the same, and fails when it is read.
             for (const std::string& bytes : {classic.Build(), packed.Build()}) {
                 auto parsed = ParseBytes(bytes);
-                if (!readable) {
-                    EXPECT_FALSE(parsed->status == eSuccess && parsed->parser.GetPageCount() == 1);
-                    continue;
-                }
                 ASSERT_EQ(parsed->status, eSuccess);
                 ASSERT_EQ(parsed->parser.GetPageCount(), 1u);
                 EXPECT_EQ(parsed->parser.GetPageObjectID(0), 3u);
+                EXPECT_EQ(static_cast<bool>(RefCountPtr<PDFDictionary>(parsed->parser.ParsePage(0))), readable);
             }
         }
     }

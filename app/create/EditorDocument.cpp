@@ -2,6 +2,7 @@
 
 #include "app/ImageFiles.h"
 #include "app/create/DocumentImages.h"
+#include "app/tools/FileIdentity.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -25,14 +26,11 @@ QStringList EditorDocument::LoadImages()
     QStringList reasons;
     QSet<QString> seen;
     for (const QTextFragment& fragment : DocumentImages::Fragments(*this)) {
-        const QString name = fragment.charFormat().toImageFormat().name();
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        QString reason;
-        LoadImage(QUrl(name), reason);
-        if (!reason.isEmpty())
-            reasons.append(reason);
+        QString key;
+        const Loaded image = LoadImage(QUrl(fragment.charFormat().toImageFormat().name()), key);
+        if (!seen.contains(key) && !image.reason.isEmpty())
+            reasons.append(image.reason);
+        seen.insert(key);
     }
     return reasons;
 }
@@ -47,18 +45,37 @@ QImage EditorDocument::MissingImage()
     return image;
 }
 
+void EditorDocument::clear()
+{
+    QTextDocument::clear();
+    loaded.clear();
+}
+
 QVariant EditorDocument::loadResource(int type, const QUrl& name)
 {
     if (type != ImageResource)
         return QTextDocument::loadResource(type, name);
-    QString reason;
-    return LoadImage(name, reason);
+    QString key;
+    return LoadImage(name, key).shown;
 }
 
-QVariant EditorDocument::LoadImage(const QUrl& name, QString& reason)
+EditorDocument::Loaded EditorDocument::LoadImage(const QUrl& name, QString& key)
 {
+    const bool data = name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
+    const bool local = DocumentImages::IsLocalFile(name);
+    // The editors name their images by path; a relative one is read as Qt would read it.
+    const QString path = local ? DocumentImages::FilePath(name) : QString();
+    key = local ? FileKey(path) : QString();
+    if (key.isEmpty())
+        key = name.toString();
+    const auto known = loaded.constFind(key);
+    if (known != loaded.constEnd()) {
+        addResource(ImageResource, name, known->shown);
+        return *known;
+    }
     QImage image;
-    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+    QString reason;
+    if (data) {
         // "data:<media type>[;base64],<bytes>", as pasted rich text may carry its pictures.
         const QString payload = name.path(QUrl::FullyEncoded);
         const int comma = payload.indexOf(QLatin1Char(','));
@@ -68,12 +85,13 @@ QVariant EditorDocument::LoadImage(const QUrl& name, QString& reason)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         image = ImageFiles::Read(buffer, QStringLiteral("data:") + payload.left(comma), reason);
-    } else if (name.isLocalFile() || name.scheme().isEmpty()) {
-        // The editors name their images by path; a relative one is read as Qt would read it.
-        image = ImageFiles::Read(name.isLocalFile() ? name.toLocalFile() : name.path(), reason);
+    } else if (local) {
+        image = ImageFiles::Read(path, reason);
     }
     // Never an empty value: Qt would then read the file itself, with any reader that takes it.
-    const QVariant shown = QPixmap::fromImage(image.isNull() ? MissingImage() : std::move(image));
-    addResource(ImageResource, name, shown);
-    return shown;
+    Loaded& kept = loaded[key];
+    kept.shown = QPixmap::fromImage(image.isNull() ? MissingImage() : std::move(image));
+    kept.reason = reason;
+    addResource(ImageResource, name, kept.shown);
+    return kept;
 }

@@ -7,7 +7,6 @@
 #include "pdf/writing/ObjectsContext.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <new>
 
@@ -21,15 +20,7 @@ QImage DecodedOnWhite(const std::string& inPath, unsigned int inWidth, unsigned 
         throw JagFailure{JAG_ERR_IMAGE, reason.toStdString()};
     if (static_cast<unsigned int>(image.width()) != inWidth || static_cast<unsigned int>(image.height()) != inHeight)
         throw JagFailure{JAG_ERR_IMAGE, "image " + inPath + ": changed after it was loaded"};
-    if (image.hasAlphaChannel()) {
-        QImage flattened(image.size(), QImage::Format_RGB32);
-        flattened.fill(Qt::white);
-        QPainter painter(&flattened);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = flattened;
-    }
-    image = image.convertToFormat(inGray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    image = ImageFiles::OnWhite(image).convertToFormat(inGray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     // Qt gives a null image when it cannot allocate one.
     if (image.isNull())
         throw std::bad_alloc();

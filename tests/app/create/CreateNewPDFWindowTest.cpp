@@ -655,8 +655,9 @@ private slots:
         editor.Click("buttonExportHTML");
         const QStringList warnings = editor.Messages(QStringLiteral("warning"));
         QCOMPARE(warnings.size(), 1);
+        // A gone image is named before anything is written.
         QVERIFY(warnings[0].startsWith(QStringLiteral("Could not export file.\n")) &&
-                warnings[0].contains(QStringLiteral("page_files")));
+                warnings[0].contains(folderTaken ? QStringLiteral("page_files") : QStringLiteral("shown1.png")));
         QCOMPARE(QDir(site).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  folderTaken ? QStringList{"page_files"} : QStringList());
     }

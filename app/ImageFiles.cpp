@@ -338,8 +338,9 @@ bool Check(QIODevice& device, const QString& name, Header& header, QString& reas
         return refuse(Outcome::Unreadable,
                       Tr("the image %1 cannot be read: a part of it runs past the end of the file").arg(shown));
     if (walk == Walk::TooManyScans)
-        return refuse(Outcome::TooLarge,
-                      Tr("the image %1 takes too long to decode: it holds more than %2 scans").arg(shown).arg(kMaxScans));
+        return refuse(Outcome::TooLarge, Tr("the image %1 takes too long to decode: it holds more than %2 scans")
+                                             .arg(shown)
+                                             .arg(kMaxScans));
     const qint64 imageBytes = DecodedBytes(header.size, bitsPerPixel);
     if (imageBytes > kMaxDecodedBytes || decoderBytes > kMaxDecodedBytes - imageBytes)
         return refuse(Outcome::TooLarge,

@@ -103,7 +103,8 @@ private slots:
         QTest::newRow("PNG of no width") << Png(0, 10, 8) << damaged << QSize();
         QTest::newRow("PNG without IHDR first") << Png(10, 10, 8, "gAMA") << damaged << QSize();
         QTest::newRow("PNG chunk past the end")
-            << Png(24, 16, 8) + OversizedImage::BigEndian32(2000000000) + QByteArray("tEXtabc") << damaged << QSize(24, 16);
+            << Png(24, 16, 8) + OversizedImage::BigEndian32(2000000000) + QByteArray("tEXtabc") << damaged
+            << QSize(24, 16);
         QTest::newRow("PNG cut between chunks") << Png(24, 16, 8) + QByteArray("\x00\x00", 2) << read << QSize(24, 16);
         QTest::newRow("GIF") << QByteArray("GIF89a\x10\x00\x10\x00", 10) << int(Outcome::NotJpegOrPng) << QSize();
     }

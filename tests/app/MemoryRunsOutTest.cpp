@@ -221,10 +221,10 @@ private:
                 return {};
             result = TextRecognizer().ExtractTextFromImage(scan, QStringLiteral("eng"));
         }
-        const QString ranOut = QStringLiteral("Could not recognise the text of the scanned document: %1.");
-        return {result.status == TextRecognizer::Status::RecognitionFailed && result.text == ranOut.arg(OutOfMemoryReason())
-                    ? OutOfMemoryReason()
-                    : result.text};
+        const QString ranOut =
+            QStringLiteral("Could not recognise the text of the scanned document: %1.").arg(OutOfMemoryReason());
+        const bool failed = result.status == TextRecognizer::Status::RecognitionFailed && result.text == ranOut;
+        return {failed ? OutOfMemoryReason() : result.text};
     }
 
     // A page whose dictionary holds a long array, in the middle of which memory runs out.

@@ -3,7 +3,8 @@
 // baseline or progressive, whose frame header claims 65,500 x 65,500 pixels (17 GB once decoded);
 // PNG images of zeros and a compressed SVG of blanks, a few megabytes that inflate to a gigabyte,
 // written as a fixed-code deflate stream by hand (zlib would take seconds to find the repeats);
-// and the process's peak memory, which shows whether any was decoded.
+// progressive JPEGs of flat grey, made by hand at any size and with any number of scans; and the
+// process's peak memory, which shows whether any was decoded.
 
 #include <QFile>
 #include <QImage>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <sys/resource.h>
 #include <zlib.h>
 
 namespace OversizedImage {
@@ -43,11 +43,22 @@ inline bool WriteJpeg(const QString& path, bool progressive)
     return frame >= 0 && file.seek(frame + 5) && file.write("\xFF\xDC\xFF\xDC") == 4;
 }
 
+// The most memory the process has held since it started, or since ResetPeakMemory.
 inline long PeakMegabytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024; // from KB
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = status.readAll();
+    const int at = text.indexOf("VmHWM:");
+    return text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLong() / 1024; // kB
+}
+
+// The peak counts from the memory the process holds now.
+inline bool ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 inline bool PeakMemoryUnder1GB()

@@ -21,7 +21,7 @@ const int kPngSignatureSize = 8;
 // Qt decodes a PNG of 16 bits a sample to 64 bits a pixel, anything else to 32 at most.
 const int kLeastBitsPerPixel = 32;
 const int kWideBitsPerPixel = 64;
-// The PNG format's largest length and side.
+// The PNG format's largest side.
 const quint32 kPngLargest = 0x7FFFFFFFu;
 // The scans the library's own JPEG decoder takes; real files use about ten.
 const int kMaxScans = InputDCTDecodeStream::kMaxProgressiveScans;
@@ -87,19 +87,17 @@ public:
         return true;
     }
 
-    bool Skip(qint64 count)
+    // Past that many bytes, or to the end of the data when it holds fewer.
+    void Skip(qint64 count)
     {
         if (count <= mBuffer.size() - mAt) {
             mAt += static_cast<int>(count);
-            return true;
+            return;
         }
-        const qint64 to = Position() + count;
-        if (to > mSize || !mDevice.seek(to))
-            return false;
-        mStart = to;
+        mStart = std::min(Position() + count, mSize);
+        mDevice.seek(mStart);
         mBuffer.clear();
         mAt = 0;
-        return true;
     }
 
     // Moves onto the next byte of that value; false when the data ends first.
@@ -226,8 +224,8 @@ Walk WalkJpeg(Walker& in, JpegFacts& facts)
             facts.severalScans = (code & 0x03) == 0x02;
             if (!ReadFrame(in, length, facts))
                 return Walk::Damaged;
-        } else if (!in.Skip(length - 2)) {
-            return Walk::Damaged;
+        } else {
+            in.Skip(length - 2);
         }
     }
     return facts.header.frameMarker != 0 ? Walk::Done : Walk::Damaged;
@@ -269,14 +267,11 @@ Walk WalkPng(Walker& in, ImageFiles::Header& header, int& bitsPerPixel)
     bitsPerPixel = sampleBits == 16 ? kWideBitsPerPixel : kLeastBitsPerPixel;
     header.size = QSize(static_cast<int>(width), static_cast<int>(height));
     // A file cut between chunks, or in a checksum, costs its reader nothing more.
-    for (in.Skip(4); in.Bytes(8, chunk);) {
+    for (in.Skip(4); in.Bytes(8, chunk) && chunk.mid(4, 4) != "IEND";) {
         const quint32 length = qFromBigEndian<quint32>(chunk.constData());
-        if (length > kPngLargest)
-            return Walk::Damaged;
         if (length > in.Left())
             return Walk::PastEnd;
-        if (chunk.mid(4, 4) == "IEND" || !in.Skip(qint64(length) + 4))
-            break;
+        in.Skip(qint64(length) + 4);
     }
     return Walk::Done;
 }
@@ -412,11 +407,9 @@ bool IsPortableJpeg(const QString& path, const Header& header)
         header.precision != 8 || (header.components != 1 && header.components != 3 && header.components != 4))
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    file.open(QIODevice::ReadOnly); // one that went since decodes nothing
     InputDCTDecodeStream decoder(new DeviceReader(file));
-    if (decoder.InitializeDecodingState() != eSuccess)
-        return false;
+    decoder.InitializeDecodingState(); // one that fails gives no rows
     // Every sample of every row: a decoder that gives up ends the rows early.
     qint64 left = qint64(header.size.width()) * header.size.height() * header.components;
     std::vector<Byte> rows(1 << 16);

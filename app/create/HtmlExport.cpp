@@ -6,13 +6,13 @@
 #include "app/tools/FileIdentity.h"
 #include "app/tools/StagedOutput.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
-#include <QImageWriter>
 #include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -35,7 +36,7 @@ QString tr(const char* text)
 // into the folder and the name of its copy there.
 struct Copy {
     QString source;
-    bool decoded = false; // written as the pixels the editors show, in PNG; else its own bytes
+    QByteArray png; // the pixels that the editors show, where they go in so; else the file's own bytes
     QString target;
     std::unique_ptr<StagedOutput> staged;
 };
@@ -53,7 +54,7 @@ struct MadeFolder {
 
 // How an image goes into the page, as in the PDF export: its own bytes where every browser
 // decodes them (a PNG that the editors show, a JPEG that every reader decodes), otherwise the
-// pixels that the editors show. False with the reason when the editors cannot show it.
+// pixels that the editors show, as PNG. False with the reason when the editors cannot show it.
 bool Place(Copy& copy, QString& reason)
 {
     ImageFiles::Header header;
@@ -61,8 +62,17 @@ bool Place(Copy& copy, QString& reason)
         return false;
     if (ImageFiles::IsPortableJpeg(copy.source, header))
         return true;
-    copy.decoded = header.format == ImageFiles::Format::Jpeg;
-    return !ImageFiles::Read(copy.source, reason).isNull();
+    const QImage pixels = ImageFiles::Read(copy.source, reason);
+    if (pixels.isNull())
+        return false;
+    if (header.format == ImageFiles::Format::Jpeg) {
+        QBuffer buffer(&copy.png);
+        buffer.open(QIODevice::WriteOnly);
+        // Into memory, which is all that can fail.
+        if (!pixels.save(&buffer, "PNG"))
+            throw std::bad_alloc();
+    }
+    return true;
 }
 
 // A file name in the folder for a copy of `source` (with the extension given, or its own): its
@@ -150,26 +160,17 @@ bool WritePageWithImages(const QString& htmlPath, QTextDocument& document, QStri
 
     QSet<QString> taken;
     for (Copy& copy : copies) {
+        const bool decoded = !copy.png.isEmpty();
         const QString copyName =
-            FreeCopyName(folder, copy.source, copy.decoded ? QStringLiteral(".png") : QString(), taken, sources);
+            FreeCopyName(folder, copy.source, decoded ? QStringLiteral(".png") : QString(), taken, sources);
         taken.insert(copyName);
         copy.target = folder + QLatin1Char('/') + copyName;
         copy.staged = std::make_unique<StagedOutput>(copy.target);
-        if (copy.decoded) {
-            QString reason;
-            const QImage pixels = ImageFiles::Read(copy.source, reason);
-            if (pixels.isNull())
-                return fail(reason);
-            if (!copy.staged->Create())
-                return fail(WriteFailureReason(copy.target, copy.staged->ErrorString()));
-            QImageWriter writer(copy.staged->TemporaryPath(), QByteArrayLiteral("png"));
-            if (!writer.write(pixels))
-                return fail(WriteFailureReason(copy.target, writer.errorString()));
-        } else if (!copy.staged->CreateAsCopyOf(copy.source)) {
+        if (!(decoded ? copy.staged->CreateWith(copy.png) : copy.staged->CreateAsCopyOf(copy.source)))
             return fail(tr("the image %1 cannot be copied to %2: %3")
                             .arg(QDir::toNativeSeparators(copy.source), QDir::toNativeSeparators(folder),
                                  copy.staged->ErrorString()));
-        }
+        copy.png.clear();
     }
 
     // The page names the copies. The places are taken from the fragments found before any

@@ -93,6 +93,14 @@ private slots:
         QTest::newRow("JPEG segment past the end") << Jpeg(Frame(64, 64) + QByteArray("\xFF\xFE\x00\x20" "abc", 7))
                                                    << damaged << QSize(64, 64);
         QTest::newRow("JPEG sampling factor 5") << Jpeg(Frame(64, 64, '\xC0', "\x51")) << damaged << QSize();
+        QTest::newRow("JPEG frame header too short") << Jpeg(QByteArray("\xFF\xC0\x00\x07\x08\x00\x40\x00\x40", 9))
+                                                     << damaged << QSize();
+        QTest::newRow("JPEG cut in a segment's length") << Jpeg(Frame(64, 64) + QByteArray("\xFF\xE0\x00", 3))
+                                                        << damaged << QSize(64, 64);
+        QTest::newRow("JPEG ending in a fill byte") << Jpeg(Frame(64, 64) + QByteArray("\xFF", 1)) << read
+                                                    << QSize(64, 64);
+        QTest::newRow("JPEG scan header of no length") << Jpeg(Frame(64, 64) + QByteArray("\xFF\xDA\x00\x02", 4))
+                                                       << damaged << QSize(64, 64);
         QTest::newRow("JPEG scan before any frame") << Jpeg(QByteArray("\xFF\xDA\x00\x02", 4) + Frame(8, 8)) << damaged
                                                     << QSize();
         QTest::newRow("JPEG frame of height 0") << Jpeg(Frame(640, 0)) << damaged << QSize();

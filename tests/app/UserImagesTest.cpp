@@ -1,6 +1,6 @@
 // Every image the user gives, driven through every place that decodes one: the watermark job,
 // Insert Image, a project that shows it under a dozen names (paths, file URLs, a link), that
-// project's PDF export, the scan preview and the text recognition. Files whose header claims or
+// project's PDF and HTML exports, the scan preview and the text recognition. Files whose header claims or
 // that inflate to gigabytes, JPEGs whose decoder would hold gigabytes of coefficients or make
 // thousands of passes, PNGs whose chunks claim more than the file holds, and files that are no
 // JPEG or PNG image, are refused everywhere, naming the file, without the process's peak memory
@@ -132,9 +132,7 @@ QByteArray Project(const QStringList& names, const QSize& size)
     QString html = QStringLiteral("<html><body>");
     for (const QString& name : names)
         html += QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\" /></p>")
-                    .arg(name.toHtmlEscaped())
-                    .arg(size.width())
-                    .arg(size.height());
+                    .arg(name.toHtmlEscaped(), QString::number(size.width()), QString::number(size.height()));
     return (html + QStringLiteral("</body></html>")).toUtf8();
 }
 
@@ -222,7 +220,7 @@ private slots:
         const QImage scan = RenderedScan::Render(page);
         const QString tooLarge = QStringLiteral("is too large: %1 x %2 pixels take more than 1 GiB of memory once decoded");
         const QString foreign = QStringLiteral("is not a JPEG or PNG image");
-        QTest::newRow("baseline JPEG") << "scan #1.jpg" << Encoded(scan, "JPEG") << QString() << QString();
+        QTest::newRow("baseline JPEG") << "scan?1#2.jpg" << Encoded(scan, "JPEG") << QString() << QString();
         QTest::newRow("RGB PNG") << "scan.png" << Encoded(scan, "PNG") << QString() << QString();
         QTest::newRow("PNG named .bmp") << "png.bmp" << Encoded(scan, "PNG") << QString() << QString();
         QTest::newRow("progressive JPEG") << "progressive-scan.jpg" << Encoded(scan, "JPEG", true) << QString()
@@ -339,8 +337,8 @@ private slots:
             }
         }
 
-        // A project that shows the image under a dozen names, and its PDF export: the file is
-        // decoded once, refused once, placed once.
+        // A project that shows the image under a dozen names, and its PDF and HTML exports: the
+        // file is decoded once, refused once, placed once.
         {
             AcceptingPrompts prompts;
             CreateNewPDFWindow window;
@@ -366,17 +364,22 @@ private slots:
             if (!works)
                 QCOMPARE(Shown(editor, image), Missing());
 
-            prompts.records.clear();
             const QTemporaryDir output;
             const QString pdf = output.filePath(QStringLiteral("shows.pdf"));
-            prompts.fileNameAnswers << pdf;
-            Find<QPushButton>(window, "buttonExportPDF")->click();
-            QCOMPARE(QFile::exists(pdf), works);
-            QCOMPARE(Texts(prompts, works ? QStringLiteral("information") : QStringLiteral("warning")),
-                     QStringList{works ? QStringLiteral("File exported successfully.")
-                                       : QStringLiteral("Could not export file.\n") + reason});
-            if (works)
+            const QString html = output.filePath(QStringLiteral("shows.html"));
+            for (const QString& target : {pdf, html}) {
+                prompts.records.clear();
+                prompts.fileNameAnswers << target;
+                Find<QPushButton>(window, target == pdf ? "buttonExportPDF" : "buttonExportHTML")->click();
+                QCOMPARE(QFile::exists(target), works);
+                QCOMPARE(Texts(prompts, works ? QStringLiteral("information") : QStringLiteral("warning")),
+                         QStringList{works ? QStringLiteral("File exported successfully.")
+                                           : QStringLiteral("Could not export file.\n") + reason});
+            }
+            if (works) {
                 QCOMPARE(TestPDF::Read(pdf).count("/Subtype /Image"), 1);
+                QCOMPARE(Files(HtmlExport::ImagesFolderOf(html)).size(), 1);
+            }
         }
 
         // The scan preview and the recognition.
@@ -517,6 +520,16 @@ private slots:
             cursor.movePosition(QTextCursor::NextCharacter);
             QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
         }
+        // No page is written with an image that shows as missing (the "data:" URL before it stays
+        // as it is).
+        ScriptedPrompts prompts;
+        const QTemporaryDir output;
+        prompts.fileNameAnswers << output.filePath(QStringLiteral("pasted.html"));
+        Find<QPushButton>(create, "buttonExportHTML")->click();
+        QCOMPARE(Texts(prompts, QStringLiteral("warning")),
+                 QStringList{QStringLiteral("Could not export file.\nthe image %1 is not a JPEG or PNG image")
+                                 .arg(QUrl(icon).toLocalFile())});
+        QCOMPARE(Files(output.path()), QStringList());
         QVERIFY(OversizedImage::PeakMegabytes() < kPeakMegabytes);
     }
 };

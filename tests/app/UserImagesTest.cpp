@@ -96,6 +96,19 @@ struct AcceptingPrompts : ScriptedPrompts {
     }
 };
 
+// The messages of the window's PDF export to `pdf`, then of its HTML export to `html`.
+QStringList ExportMessages(QWidget& window, ScriptedPrompts& prompts, const QString& pdf, const QString& html)
+{
+    QStringList messages;
+    for (const QString& target : {pdf, html}) {
+        prompts.records.clear();
+        prompts.fileNameAnswers << target;
+        Find<QPushButton>(window, target == pdf ? "buttonExportPDF" : "buttonExportHTML")->click();
+        messages << Texts(prompts, QStringLiteral("information")) << Texts(prompts, QStringLiteral("warning"));
+    }
+    return messages;
+}
+
 // What the document shows for an image name.
 QImage Shown(QTextEdit& editor, const QString& name)
 {
@@ -367,15 +380,11 @@ private slots:
             const QTemporaryDir output;
             const QString pdf = output.filePath(QStringLiteral("shows.pdf"));
             const QString html = output.filePath(QStringLiteral("shows.html"));
-            for (const QString& target : {pdf, html}) {
-                prompts.records.clear();
-                prompts.fileNameAnswers << target;
-                Find<QPushButton>(window, target == pdf ? "buttonExportPDF" : "buttonExportHTML")->click();
-                QCOMPARE(QFile::exists(target), works);
-                QCOMPARE(Texts(prompts, works ? QStringLiteral("information") : QStringLiteral("warning")),
-                         QStringList{works ? QStringLiteral("File exported successfully.")
-                                           : QStringLiteral("Could not export file.\n") + reason});
-            }
+            const QString exported = works ? QStringLiteral("File exported successfully.")
+                                           : QStringLiteral("Could not export file.\n") + reason;
+            QCOMPARE(ExportMessages(window, prompts, pdf, html), (QStringList{exported, exported}));
+            QCOMPARE(QFile::exists(pdf), works);
+            QCOMPARE(QFile::exists(html), works);
             if (works) {
                 QCOMPARE(TestPDF::Read(pdf).count("/Subtype /Image"), 1);
                 QCOMPARE(Files(HtmlExport::ImagesFolderOf(html)).size(), 1);
@@ -457,21 +466,16 @@ private slots:
 
         const QString pdf = output.filePath(QStringLiteral("kind.pdf"));
         const QString html = output.filePath(QStringLiteral("kind.html"));
+        const bool refused = placed == QLatin1String("refused");
+        const QString exported = refused ? QStringLiteral("Could not export file.\n") + reason
+                                         : QStringLiteral("File exported successfully.");
+        QCOMPARE(ExportMessages(window, prompts, pdf, html), (QStringList{exported, exported}));
         for (const QString& target : {pdf, html}) {
-            prompts.records.clear();
-            prompts.fileNameAnswers << target;
-            Find<QPushButton>(window, target == pdf ? "buttonExportPDF" : "buttonExportHTML")->click();
-            if (placed == QLatin1String("refused")) {
-                QCOMPARE(Texts(prompts, QStringLiteral("warning")),
-                         QStringList{QStringLiteral("Could not export file.\n") + reason});
-                QVERIFY(!QFile::exists(target));
-                continue;
-            }
-            QCOMPARE(Texts(prompts, QStringLiteral("information")), QStringList{"File exported successfully."});
-            const QString complaint = MutoolComplaint(target);
+            QCOMPARE(QFile::exists(target), !refused);
+            const QString complaint = refused ? QString() : MutoolComplaint(target);
             QVERIFY2(complaint.isEmpty(), qPrintable(target + QStringLiteral(": ") + complaint));
         }
-        if (placed == QLatin1String("refused"))
+        if (refused)
             return;
         const QByteArray written = TestPDF::Read(pdf);
         const QString copies = HtmlExport::ImagesFolderOf(html);

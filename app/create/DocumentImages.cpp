@@ -13,9 +13,29 @@ bool IsImage(const QTextCharFormat& format)
            format.intProperty(QTextFormat::ObjectType) == QTextFormat::ImageObject;
 }
 
+bool IsLocalFile(const QUrl& url)
+{
+    return url.isLocalFile() || url.scheme().isEmpty();
+}
+
+QString FilePath(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    if (!url.scheme().isEmpty())
+        return url.toString();
+    // A path: what URL syntax parted from it belongs to the file's name.
+    QString path = url.path(QUrl::FullyDecoded);
+    if (url.hasQuery())
+        path += QLatin1Char('?') + url.query(QUrl::FullyDecoded);
+    if (url.hasFragment())
+        path += QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
+    return path;
+}
+
 QString FilePath(const QString& name)
 {
-    return name.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive) ? QUrl(name).toLocalFile() : name;
+    return FilePath(QUrl(name));
 }
 
 QList<QTextFragment> Fragments(const QTextDocument& document)

@@ -3,6 +3,7 @@
 #include "app/ImageFiles.h"
 #include "app/RegularFiles.h"
 #include "app/create/DocumentImages.h"
+#include "app/tools/FileIdentity.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -27,14 +28,11 @@ QStringList EditorDocument::LoadImages()
     QStringList reasons;
     QSet<QString> seen;
     for (const QTextFragment& fragment : DocumentImages::Fragments(*this)) {
-        const QString name = fragment.charFormat().toImageFormat().name();
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        QString reason;
-        LoadImage(QUrl(name), reason);
-        if (!reason.isEmpty())
-            reasons.append(reason);
+        QString key;
+        const Loaded image = LoadImage(QUrl(fragment.charFormat().toImageFormat().name()), key);
+        if (!seen.contains(key) && !image.reason.isEmpty())
+            reasons.append(image.reason);
+        seen.insert(key);
     }
     return reasons;
 }
@@ -49,40 +47,45 @@ QImage EditorDocument::MissingImage()
     return image;
 }
 
-namespace {
-
-// The file a local name stands for; a relative one is read as Qt would read it. False for other
-// addresses.
-bool LocalPath(const QUrl& name, QString& path)
+void EditorDocument::clear()
 {
-    if (!name.isLocalFile() && !name.scheme().isEmpty())
-        return false;
-    path = name.isLocalFile() ? name.toLocalFile() : name.path();
-    return true;
+    QTextDocument::clear();
+    loaded.clear();
 }
-
-} // namespace
 
 QVariant EditorDocument::loadResource(int type, const QUrl& name)
 {
-    QString path;
-    if (type != ImageResource && LocalPath(name, path)) {
+    if (type != ImageResource && DocumentImages::IsLocalFile(name)) {
         // Qt would open the file itself, and wait for ever on a named pipe: a style sheet is read
         // only from a regular file, and anything else gives an empty one.
         QFile file;
         QString error;
-        return RegularFiles::Open(file, path, QIODevice::ReadOnly, error) ? file.readAll() : QByteArray("");
+        return RegularFiles::Open(file, DocumentImages::FilePath(name), QIODevice::ReadOnly, error) ? file.readAll()
+                                                                                                  : QByteArray("");
     }
     if (type != ImageResource)
         return QTextDocument::loadResource(type, name);
-    QString reason;
-    return LoadImage(name, reason);
+    QString key;
+    return LoadImage(name, key).shown;
 }
 
-QVariant EditorDocument::LoadImage(const QUrl& name, QString& reason)
+EditorDocument::Loaded EditorDocument::LoadImage(const QUrl& name, QString& key)
 {
+    const bool data = name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
+    const bool local = DocumentImages::IsLocalFile(name);
+    // The editors name their images by path; a relative one is read as Qt would read it.
+    const QString path = local ? DocumentImages::FilePath(name) : QString();
+    key = local ? FileKey(path) : QString();
+    if (key.isEmpty())
+        key = name.toString();
+    const auto known = loaded.constFind(key);
+    if (known != loaded.constEnd()) {
+        addResource(ImageResource, name, known->shown);
+        return *known;
+    }
     QImage image;
-    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+    QString reason;
+    if (data) {
         // "data:<media type>[;base64],<bytes>", as pasted rich text may carry its pictures.
         const QString payload = name.path(QUrl::FullyEncoded);
         const int comma = payload.indexOf(QLatin1Char(','));
@@ -92,12 +95,13 @@ QVariant EditorDocument::LoadImage(const QUrl& name, QString& reason)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         image = ImageFiles::Read(buffer, QStringLiteral("data:") + payload.left(comma), reason);
-    } else if (QString path; LocalPath(name, path)) {
-        // The editors name their images by path.
+    } else if (local) {
         image = ImageFiles::Read(path, reason);
     }
     // Never an empty value: Qt would then read the file itself, with any reader that takes it.
-    const QVariant shown = QPixmap::fromImage(image.isNull() ? MissingImage() : std::move(image));
-    addResource(ImageResource, name, shown);
-    return shown;
+    Loaded& kept = loaded[key];
+    kept.shown = QPixmap::fromImage(image.isNull() ? MissingImage() : std::move(image));
+    kept.reason = reason;
+    addResource(ImageResource, name, kept.shown);
+    return kept;
 }

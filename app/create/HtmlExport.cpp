@@ -1,15 +1,18 @@
 #include "app/create/HtmlExport.h"
 
+#include "app/ImageFiles.h"
 #include "app/create/DocumentImages.h"
 #include "app/tools/FailedFile.h"
 #include "app/tools/FileIdentity.h"
 #include "app/tools/StagedOutput.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +21,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -28,9 +32,11 @@ QString tr(const char* text)
     return QCoreApplication::translate("HtmlExport", text);
 }
 
-// One image file of the page: where it is read from and the name of its copy in the folder.
+// One image file of the page, however many names it goes by: where it is read from, how it goes
+// into the folder and the name of its copy there.
 struct Copy {
     QString source;
+    QByteArray png; // the pixels that the editors show, where they go in so; else the file's own bytes
     QString target;
     std::unique_ptr<StagedOutput> staged;
 };
@@ -46,17 +52,41 @@ struct MadeFolder {
     }
 };
 
-// A file name in the folder for a copy of `source`: its own, or with "_2", "_3" ... before the
-// extension when another image of the page has that name already, or when the file of that name
-// is one of the page's images (a page exported before and pasted back), which must stay.
-QString FreeCopyName(const QString& folder, const QString& source, const QSet<QString>& taken,
-                     const QStringList& sources)
+// How an image goes into the page, as in the PDF export: its own bytes where every browser
+// decodes them (a PNG that the editors show, a JPEG that every reader decodes), otherwise the
+// pixels that the editors show, as PNG. False with the reason when the editors cannot show it.
+bool Place(Copy& copy, QString& reason)
+{
+    ImageFiles::Header header;
+    if (!ImageFiles::Check(copy.source, header, reason))
+        return false;
+    if (ImageFiles::IsPortableJpeg(copy.source, header))
+        return true;
+    const QImage pixels = ImageFiles::Read(copy.source, reason);
+    if (pixels.isNull())
+        return false;
+    if (header.format == ImageFiles::Format::Jpeg) {
+        QBuffer buffer(&copy.png);
+        buffer.open(QIODevice::WriteOnly);
+        // Into memory, which is all that can fail.
+        if (!pixels.save(&buffer, "PNG"))
+            throw std::bad_alloc();
+    }
+    return true;
+}
+
+// A file name in the folder for a copy of `source` (with the extension given, or its own): its
+// own, or with "_2", "_3" ... before the extension when another image of the page has that name
+// already, or when the file of that name is one of the page's images (a page exported before and
+// pasted back), which must stay.
+QString FreeCopyName(const QString& folder, const QString& source, const QString& wantedExtension,
+                     const QSet<QString>& taken, const QStringList& sources)
 {
     const QString fileName = QFileInfo(source).fileName();
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString baseName = dot <= 0 ? fileName : fileName.left(dot);
-    const QString extension = dot <= 0 ? QString() : fileName.mid(dot);
-    QString name = fileName;
+    const QString extension = !wantedExtension.isEmpty() ? wantedExtension : dot <= 0 ? QString() : fileName.mid(dot);
+    QString name = baseName + extension;
     for (int n = 2; taken.contains(name) || !FindSameFile(folder + QLatin1Char('/') + name, sources).isEmpty(); ++n)
         name = baseName + QLatin1Char('_') + QString::number(n) + extension;
     return name;
@@ -77,8 +107,9 @@ bool WritePageWithImages(const QString& htmlPath, QTextDocument& document, QStri
     const QString folder = ImagesFolderOf(htmlPath);
     const QString folderUrl = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(folder).fileName()));
 
-    // Which image goes where, before anything is written. A name that is no local file (a web
-    // address, a relative name) is left as it is: the editor never deletes what it names.
+    // Which image goes where, and how, before anything is written: an image that the editors do
+    // not show fails the export. A name that is no local file (a web address, a "data:" URL) is
+    // left as it is: the editor never deletes what it names.
     const QList<QTextFragment> fragments = DocumentImages::Fragments(document);
     QStringList sources;
     for (const QTextFragment& fragment : fragments)
@@ -86,18 +117,26 @@ bool WritePageWithImages(const QString& htmlPath, QTextDocument& document, QStri
     // Declared before the copies, so that it goes after them: the folder is removed once empty.
     MadeFolder madeFolder;
     std::vector<Copy> copies;
-    QHash<QString, QString> urlOfName;
-    QSet<QString> taken;
+    QHash<QString, size_t> copyOfName;
+    QHash<QString, size_t> copyOfFile;
     for (int at = 0; at < fragments.size(); ++at) {
         const QString name = fragments[at].charFormat().toImageFormat().name();
-        if (urlOfName.contains(name) || !QDir::isAbsolutePath(sources[at]))
+        if (copyOfName.contains(name) || !DocumentImages::IsLocalFile(QUrl(name)))
             continue;
-        const QString copyName = FreeCopyName(folder, sources[at], taken, sources);
-        taken.insert(copyName);
-        urlOfName.insert(name, folderUrl + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(copyName)));
+        // One file, however many names it goes by, is read once and copied once.
+        const QString file = FileKey(sources[at]);
+        const auto known = copyOfFile.constFind(file);
+        if (known != copyOfFile.constEnd()) {
+            copyOfName.insert(name, *known);
+            continue;
+        }
         Copy copy;
         copy.source = sources[at];
-        copy.target = folder + QLatin1Char('/') + copyName;
+        if (!Place(copy, error))
+            return false;
+        copyOfName.insert(name, copies.size());
+        if (!file.isEmpty())
+            copyOfFile.insert(file, copies.size());
         copies.push_back(std::move(copy));
     }
 
@@ -119,12 +158,19 @@ bool WritePageWithImages(const QString& htmlPath, QTextDocument& document, QStri
         return false;
     };
 
+    QSet<QString> taken;
     for (Copy& copy : copies) {
+        const bool decoded = !copy.png.isEmpty();
+        const QString copyName =
+            FreeCopyName(folder, copy.source, decoded ? QStringLiteral(".png") : QString(), taken, sources);
+        taken.insert(copyName);
+        copy.target = folder + QLatin1Char('/') + copyName;
         copy.staged = std::make_unique<StagedOutput>(copy.target);
-        if (!copy.staged->CreateAsCopyOf(copy.source))
+        if (!(decoded ? copy.staged->CreateWith(copy.png) : copy.staged->CreateAsCopyOf(copy.source)))
             return fail(tr("the image %1 cannot be copied to %2: %3")
                             .arg(QDir::toNativeSeparators(copy.source), QDir::toNativeSeparators(folder),
                                  copy.staged->ErrorString()));
+        copy.png.clear();
     }
 
     // The page names the copies. The places are taken from the fragments found before any
@@ -137,10 +183,11 @@ bool WritePageWithImages(const QString& htmlPath, QTextDocument& document, QStri
     QList<Change> changes;
     for (const QTextFragment& fragment : fragments) {
         QTextImageFormat format = fragment.charFormat().toImageFormat();
-        const auto url = urlOfName.constFind(format.name());
-        if (url == urlOfName.constEnd())
+        const auto copy = copyOfName.constFind(format.name());
+        if (copy == copyOfName.constEnd())
             continue;
-        format.setName(*url);
+        format.setName(folderUrl + QLatin1Char('/') +
+                       QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(copies[*copy].target).fileName())));
         changes.append({fragment.position(), fragment.length(), format});
     }
     QTextCursor cursor(&document);

@@ -1,8 +1,10 @@
 #include "app/ocr/TextRecognizer.h"
 
 #include "app/ImageFiles.h"
+#include "app/OutOfMemory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <leptonica/allheaders.h>
@@ -60,6 +62,25 @@ TextRecognizer::Result Failure(TextRecognizer::Status status, const char* messag
     return {status, QCoreApplication::translate("TextRecognizer", message)};
 }
 
+// What recognition holds grows with the pixels: Leptonica's image, Tesseract's grey and
+// thresholded copies and what its layout analysis finds. Measured, a page of text takes about 16
+// bytes a pixel in colour and 10 in grey, and dense patterns of small dots up to 50 (each dot a
+// blob of its own). Counting 40 for every scan leaves an A4 page at 600 dpi (4960 x 7016) room.
+const qint64 kRecognitionBytesPerPixel = 40;
+const qint64 kMaxRecognitionBytes = qint64(3) << 29; // 1.5 GiB
+
+bool FitsRecognition(const QString& imagePath, const QSize& size, QString& reason)
+{
+    if (qint64(size.width()) * size.height() <= kMaxRecognitionBytes / kRecognitionBytesPerPixel)
+        return true;
+    reason = QCoreApplication::translate("TextRecognizer", "the image %1 is too large for text recognition: %2 x %3 "
+                                                           "pixels take more than 1.5 GiB of memory to recognise")
+                 .arg(QDir::toNativeSeparators(imagePath))
+                 .arg(size.width())
+                 .arg(size.height());
+    return false;
+}
+
 } // namespace
 
 QString TextRecognizer::DefaultDataPath()
@@ -71,6 +92,20 @@ TextRecognizer::Result TextRecognizer::ExtractTextFromImage(const QString& image
                                                             const QString& dataPath,
                                                             const std::atomic<bool>* cancel) const
 {
+    // The engine, the image and the text are released on the way out.
+    return WhenMemoryRunsOut([&] { return Recognize(imagePath, languageCode, dataPath, cancel); },
+                             [](const QString& reason) {
+                                 return Result{Status::RecognitionFailed,
+                                               QCoreApplication::translate(
+                                                   "TextRecognizer",
+                                                   "Could not recognise the text of the scanned document: %1.")
+                                                   .arg(reason)};
+                             });
+}
+
+TextRecognizer::Result TextRecognizer::Recognize(const QString& imagePath, const QString& languageCode,
+                                                 const QString& dataPath, const std::atomic<bool>* cancel) const
+{
     if (IsRaised(cancel))
         return {Status::Cancelled, QString()};
 
@@ -81,7 +116,8 @@ TextRecognizer::Result TextRecognizer::ExtractTextFromImage(const QString& image
     QFile file;
     ImageFiles::Header header;
     QString reason;
-    if (!ImageFiles::Open(file, imagePath, reason) || !ImageFiles::Check(file, imagePath, header, reason))
+    if (!ImageFiles::Open(file, imagePath, reason) || !ImageFiles::Check(file, imagePath, header, reason) ||
+        !FitsRecognition(imagePath, header.size, reason))
         return {Status::RefusedImage,
                 QCoreApplication::translate("TextRecognizer", "Could not read the scanned document: %1.").arg(reason)};
     const std::unique_ptr<FILE, FileCloser> stream(::fdopen(::dup(file.handle()), "rb"));

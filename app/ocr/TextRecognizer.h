@@ -1,6 +1,7 @@
 #pragma once
 // Recognises the text of one scanned image with Tesseract over an image read by Leptonica, once
-// it has passed ImageFiles (a JPEG or PNG file within the bound).
+// it has passed ImageFiles (a JPEG or PNG file within the bound) and a bound of its own on what
+// recognition holds, which grows with the pixels (1.5 GiB at most; an A4 page at 600 dpi fits).
 // Every call makes its own engine and releases it, the image and the text buffer on every path,
 // so calls on several threads at once share nothing. The image is read before the engine is
 // made: an unreadable scan never reaches the engine. A cancel flag, when given, is looked at
@@ -16,7 +17,7 @@ public:
     enum class Status {
         Recognized,          // text holds the recognised text (possibly empty)
         UnreadableImage,     // the scan could not be read as an image
-        RefusedImage,        // ImageFiles refused the scan; text says why, naming it
+        RefusedImage,        // ImageFiles or the bound refused the scan; text says why, naming it
         MissingLanguageData, // the engine could not load the language's data
         Cancelled,           // the cancel flag was raised; no text
         RecognitionFailed,   // the engine failed on the image
@@ -32,7 +33,12 @@ public:
     static QString DefaultDataPath();
 
     // dataPath is the folder holding "<languageCode>.traineddata"; empty means DefaultDataPath().
+    // Memory that runs out fails the recognition (RecognitionFailed, saying so).
     Result ExtractTextFromImage(const QString& imagePath, const QString& languageCode,
                                 const QString& dataPath = QString(),
                                 const std::atomic<bool>* cancel = nullptr) const;
+
+private:
+    Result Recognize(const QString& imagePath, const QString& languageCode, const QString& dataPath,
+                     const std::atomic<bool>* cancel) const;
 };

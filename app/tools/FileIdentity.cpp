@@ -14,3 +14,8 @@ QString FindSameFile(const QString& path, const QStringList& paths)
             return candidate;
     return QString();
 }
+
+QString FileKey(const QString& path)
+{
+    return QString::fromStdString(Platform::FileKey(path.toUtf8().toStdString()));
+}

@@ -10,3 +10,7 @@ bool IsSameFile(const QString& first, const QString& second);
 
 // The first of the paths that names the same file as `path`; empty when none does.
 QString FindSameFile(const QString& path, const QStringList& paths);
+
+// The key of the file a path names, as it is now: equal for every path (a relative or absolute
+// spelling, a link) to one unchanged file. Empty when the file cannot be looked at.
+QString FileKey(const QString& path);

@@ -274,3 +274,8 @@ bool InputDCTDecodeStream::HasMoreBytes()
         return false;
     return !(mIsStarted && mCurrentRow >= mRowsInBuffer && mDecoder->info.output_scanline >= mDecoder->info.output_height);
 }
+
+bool InputDCTDecodeStream::HasWarnings() const
+{
+    return mDecoder && mDecoder->error.pub.num_warnings > 0;
+}

@@ -20,6 +20,9 @@ public:
 
     size_t Read(Byte* inBuffer, size_t inBufferSize) override;
     bool HasMoreBytes() override;
+    // Whether the decoder met damage that it went on past (stray bytes before a marker, corrupt
+    // or missing entropy-coded data, unknown markers) while giving the rows read so far.
+    bool HasWarnings() const;
 
     // Bounds what libjpeg may allocate for one image (whole-image buffers of progressive data).
     static constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;

@@ -151,6 +151,15 @@ bool IsSameFile(const std::string& inFirstPath, const std::string& inSecondPath)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::string FileKey(const std::string& inUTF8Path)
+{
+    struct stat info;
+    if (!IsAcceptablePath(inUTF8Path) || stat(inUTF8Path.c_str(), &info) != 0)
+        return std::string();
+    return std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':' + std::to_string(info.st_size) +
+           ':' + std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
+}
+
 bool IsFileBusy(const std::string& inUTF8Path)
 {
     if (!IsAcceptablePath(inUTF8Path))

@@ -42,6 +42,10 @@ bool IsRegularFile(const std::string& inUTF8Path);
 
 // Same device and inode: two spellings of one path, or hard and symbolic links to one file.
 bool IsSameFile(const std::string& inFirstPath, const std::string& inSecondPath);
+// A key that two paths share exactly when they name one file as it is now: device and inode, with
+// the size and modification time, so that a file written anew (perhaps under a reused inode) has
+// another key. Empty when the file cannot be looked at.
+std::string FileKey(const std::string& inUTF8Path);
 // Whether the file cannot be opened for writing now because a running program holds it (on
 // Linux, the file of a program that runs; elsewhere, a sharing violation). False for any other
 // reason, and when it can be opened.

@@ -14,6 +14,7 @@
 #include "app/create/CreateNewPDFWindow.h"
 #include "app/create/jagpdf/JagPDF.h"
 #include "app/ocr/ExtractTextFromScanWindow.h"
+#include "app/ocr/TextRecognizer.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/ScriptedPrompts.h"
 #include "app/support/TestPDF.h"
@@ -204,6 +205,28 @@ private:
         return {reason};
     }
 
+    // Tesseract sets itself up for the language on a small scan, with little room: what it cannot
+    // allocate fails the recognition.
+    QStringList Recognize()
+    {
+        const QString scan = folder.filePath(QStringLiteral("scan.png"));
+        QImage page(200, 60, QImage::Format_Grayscale8);
+        page.fill(Qt::white);
+        if (!page.save(scan))
+            return {};
+        TextRecognizer::Result result;
+        {
+            const AddressSpaceLimit limit(AddressSpaceInUse() + kRoom);
+            if (!limit.IsSet())
+                return {};
+            result = TextRecognizer().ExtractTextFromImage(scan, QStringLiteral("eng"));
+        }
+        const QString ranOut =
+            QStringLiteral("Could not recognise the text of the scanned document: %1.").arg(OutOfMemoryReason());
+        const bool failed = result.status == TextRecognizer::Status::RecognitionFailed && result.text == ranOut;
+        return {failed ? OutOfMemoryReason() : result.text};
+    }
+
     // A page whose dictionary holds a long array, in the middle of which memory runs out.
     static QStringList ReadPageInPart()
     {
@@ -287,7 +310,7 @@ private slots:
         QTest::addColumn<QString>("job");
         for (const char* job : {"merge", "split by ranges", "split into parts", "crop", "text watermark",
                                 "PDF export", "HTML export", "scan PDF export", "TXT export", "TXT append",
-                                "PDF layer", "page read in part"})
+                                "PDF layer", "text recognition", "page read in part"})
             QTest::newRow(job) << QString::fromLatin1(job);
     }
 
@@ -322,6 +345,8 @@ private slots:
             reasons = WatermarkWithPaddedFont(out);
         else if (job == QLatin1String("PDF layer"))
             reasons = MeasureInPDFLayer(out);
+        else if (job == QLatin1String("text recognition"))
+            reasons = Recognize();
         else if (job == QLatin1String("page read in part"))
             reasons = ReadPageInPart();
         else if (job.contains(QLatin1String("export")) || job.contains(QLatin1String("append")))

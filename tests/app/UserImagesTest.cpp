@@ -1,14 +1,20 @@
 // Every image the user gives, driven through every place that decodes one: the watermark job,
-// Insert Image, a project that shows it, that project's PDF export, the scan preview and the
-// text recognition. Files whose header claims or that inflate to gigabytes, and files that are
-// no JPEG or PNG image, are refused everywhere, naming the file, without the process's peak
-// memory reaching 600 MB (no address-space limit hides a decoding), and so are a cut file, a
-// folder and a named pipe (never waited on); a JPEG, a PNG and a PNG under another name work
-// everywhere. Rich text pasted into either editor brings its images through
-// the same gate.
+// Insert Image, a project that shows it under a dozen names (paths, file URLs, a link), that
+// project's PDF and HTML exports, the scan preview and the text recognition. Files whose header
+// claims or that inflate to gigabytes, JPEGs whose decoder would hold gigabytes of coefficients
+// or make thousands of passes, PNGs whose chunks claim more than the file holds, files that are no
+// JPEG or PNG image, a cut file, a folder and a named pipe (never waited on) are refused
+// everywhere, naming the file, without the process's peak memory reaching 600 MB in that row (no
+// address-space limit hides a decoding); a JPEG, a progressive JPEG, a PNG and a PNG under another
+// name work everywhere, each decoded once by the project however it is named. A scan too large
+// for text recognition's bound is refused there alone, while an A4 page at 600 dpi is recognised,
+// within 1.5 GiB. Rich text pasted into either editor brings its images through the same gate.
+// JPEGs of every kind go into the exports as the editor shows them: their own bytes where every
+// reader decodes them, else the decoded pixels, else the export fails naming them.
 
 #include "app/create/CreateNewPDFWindow.h"
 #include "app/create/EditorDocument.h"
+#include "app/create/HtmlExport.h"
 #include "app/create/PDFPageSettingsDialog.h"
 #include "app/create/ResizeImageDialog.h"
 #include "app/ocr/ExtractTextFromScanWindow.h"
@@ -23,26 +29,41 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 namespace {
 
 const int kRecognitionTimeout = 60000;
+// A row refused everywhere decodes nothing; one that shows is decoded once in each place, and
+// text recognition holds at most 1.5 GiB.
 const long kPeakMegabytes = 600;
+const long kDecodedPeakMegabytes = 1536;
 const QStringList kScanLines{QStringLiteral("Checked before decoding")};
 
-QByteArray Encoded(const QImage& image, const char* format)
+QByteArray Encoded(const QImage& image, const char* format, bool progressive = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
     return bytes;
 }
 
@@ -87,6 +108,19 @@ struct AcceptingPrompts : ScriptedPrompts {
     }
 };
 
+// The messages of the window's PDF export to `pdf`, then of its HTML export to `html`.
+QStringList ExportMessages(QWidget& window, ScriptedPrompts& prompts, const QString& pdf, const QString& html)
+{
+    QStringList messages;
+    for (const QString& target : {pdf, html}) {
+        prompts.records.clear();
+        prompts.fileNameAnswers << target;
+        Find<QPushButton>(window, target == pdf ? "buttonExportPDF" : "buttonExportHTML")->click();
+        messages << Texts(prompts, QStringLiteral("information")) << Texts(prompts, QStringLiteral("warning"));
+    }
+    return messages;
+}
+
 // What the document shows for an image name.
 QImage Shown(QTextEdit& editor, const QString& name)
 {
@@ -98,6 +132,88 @@ QImage Shown(QTextEdit& editor, const QString& name)
 QImage Missing()
 {
     return EditorDocument::MissingImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A dozen names of one file: its path, spelled in other ways, relative to the working folder, as
+// file URLs and through a symbolic link beside it. The path comes first.
+QStringList NamesOf(const QString& image)
+{
+    const QFileInfo file(image);
+    const QString folder = file.path();
+    const QString link = folder + QStringLiteral("/link-") + file.fileName();
+    QFile::remove(link);
+    QFile::link(image, link);
+    const QString relative = QDir::current().relativeFilePath(image);
+    const QString up =
+        folder + QStringLiteral("/../") + QFileInfo(folder).fileName() + QLatin1Char('/') + file.fileName();
+    return {image, QUrl::fromLocalFile(image).toString(), folder + QStringLiteral("/./") + file.fileName(),
+            folder + QStringLiteral("//") + file.fileName(), up, relative, QStringLiteral("./") + relative,
+            QUrl::fromLocalFile(up).toString(), link, QUrl::fromLocalFile(link).toString(),
+            folder + QStringLiteral("/./link-") + file.fileName(), QDir::current().relativeFilePath(link)};
+}
+
+QByteArray Project(const QStringList& names, const QSize& size)
+{
+    QString html = QStringLiteral("<html><body>");
+    for (const QString& name : names)
+        html += QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\" /></p>")
+                    .arg(name.toHtmlEscaped(), QString::number(size.width()), QString::number(size.height()));
+    return (html + QStringLiteral("</body></html>")).toUtf8();
+}
+
+// The segment that begins with the first of these markers.
+QByteArray Segment(const QByteArray& jpeg, const char* marker)
+{
+    const int where = jpeg.indexOf(marker);
+    return jpeg.mid(where, 2 + (uchar(jpeg[where + 2]) << 8 | uchar(jpeg[where + 3])));
+}
+
+// The image as an arithmetic-coded baseline JPEG (SOF9), which libjpeg decodes and not every
+// reader does.
+QByteArray ArithmeticJpeg(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct compress{};
+    jpeg_error_mgr errors{};
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compress, &out, &size);
+    compress.image_width = JDIMENSION(rgb.width());
+    compress.image_height = JDIMENSION(rgb.height());
+    compress.input_components = 3;
+    compress.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compress);
+    compress.arith_code = TRUE;
+    jpeg_start_compress(&compress, TRUE);
+    for (int row = 0; row < rgb.height(); ++row) {
+        JSAMPROW line = const_cast<JSAMPROW>(rgb.constScanLine(row));
+        jpeg_write_scanlines(&compress, &line, 1);
+    }
+    jpeg_finish_compress(&compress);
+    jpeg_destroy_compress(&compress);
+    const QByteArray jpeg(reinterpret_cast<const char*>(out), int(size));
+    std::free(out);
+    return jpeg;
+}
+
+// What mutool says as it draws every page of the file (a PDF, or an HTML page with its pictures);
+// empty when it draws them without a complaint. Debian's mutool notes once that it was built
+// without colour management, which says nothing of the file.
+QString MutoolComplaint(const QString& path)
+{
+    QProcess mutool;
+    mutool.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-o"),
+                                            path + QStringLiteral("-%d.png"), path});
+    if (!mutool.waitForFinished(60000))
+        return QStringLiteral("mutool did not end");
+    QStringList complaints =
+        QString::fromLocal8Bit(mutool.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    complaints.removeAll(QStringLiteral("warning: ICC support is not available"));
+    if (mutool.exitCode() != 0)
+        complaints.prepend(QStringLiteral("exit %1").arg(mutool.exitCode()));
+    return complaints.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -121,6 +237,7 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("refusal"); // after "the image <path> "; empty: the image works
+        QTest::addColumn<QString>("scanRefusal"); // text recognition's own, of an image the others show
 
         RenderedScan::Page page;
         page.lines = kScanLines;
@@ -128,42 +245,75 @@ private slots:
         const QImage scan = RenderedScan::Render(page);
         const QString tooLarge = QStringLiteral("is too large: %1 x %2 pixels take more than 1 GiB of memory once decoded");
         const QString foreign = QStringLiteral("is not a JPEG or PNG image");
-        QTest::newRow("baseline JPEG") << "scan.jpg" << Encoded(scan, "JPEG") << QString();
-        QTest::newRow("RGB PNG") << "scan.png" << Encoded(scan, "PNG") << QString();
-        QTest::newRow("PNG named .bmp") << "png.bmp" << Encoded(scan, "PNG") << QString();
+        QTest::newRow("baseline JPEG") << "scan?1#2.jpg" << Encoded(scan, "JPEG") << QString() << QString();
+        QTest::newRow("RGB PNG") << "scan.png" << Encoded(scan, "PNG") << QString() << QString();
+        QTest::newRow("PNG named .bmp") << "png.bmp" << Encoded(scan, "PNG") << QString() << QString();
+        QTest::newRow("progressive JPEG") << "progressive-scan.jpg" << Encoded(scan, "JPEG", true) << QString()
+                                          << QString();
         for (bool progressive : {false, true}) {
             const QString path = folder.filePath(QStringLiteral("claim.jpg"));
             QVERIFY(OversizedImage::WriteJpeg(path, progressive));
             QFile claim(path);
             QVERIFY(claim.open(QIODevice::ReadOnly));
             QTest::newRow(progressive ? "progressive JPEG claiming 65500 px" : "JPEG claiming 65500 px")
-                << (progressive ? "progressive.jpg" : "baseline.jpg") << claim.readAll() << tooLarge.arg(65500).arg(65500);
+                << (progressive ? "progressive.jpg" : "baseline.jpg") << claim.readAll() << tooLarge.arg(65500).arg(65500)
+                << QString();
         }
         QTest::newRow("PNG of 20000 x 20000") << "large.png" << OversizedImage::ZeroPng(20000, 20000, false)
-                                              << tooLarge.arg(20000).arg(20000);
+                                              << tooLarge.arg(20000).arg(20000) << QString();
         QTest::newRow("grey PNG of 30000 x 30000") << "grey.png" << greyPng
-                                                   << tooLarge.arg(30000).arg(30000);
+                                                   << tooLarge.arg(30000).arg(30000) << QString();
         QTest::newRow("icon holding a PNG of 30000 x 30000")
-            << "icon.ico" << OversizedImage::IconHolding(greyPng) << foreign;
-        QTest::newRow("SVG inflating to 1 GiB") << "blank.svgz" << OversizedImage::BlankSvgz(qint64(1) << 30) << foreign;
+            << "icon.ico" << OversizedImage::IconHolding(greyPng) << foreign << QString();
+        QTest::newRow("SVG inflating to 1 GiB") << "blank.svgz" << OversizedImage::BlankSvgz(qint64(1) << 30) << foreign
+                                                << QString();
         QTest::newRow("SVG naming a PNG of 30000 x 30000")
             << "names.svg"
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                           "width=\"16\" height=\"16\"><image width=\"16\" height=\"16\" xlink:href=\"bomb.png\"/></svg>")
-            << foreign;
+            << foreign << QString();
         QImage small(16, 16, QImage::Format_RGB32);
         small.fill(Qt::darkGreen);
-        QTest::newRow("BMP") << "small.bmp" << Encoded(small, "BMP") << foreign;
+        QTest::newRow("BMP") << "small.bmp" << Encoded(small, "BMP") << foreign << QString();
         // A TGA header gives no size that Qt reads without decoding.
         QByteArray tga("\0\0\x02\0\0\0\0\0\0\0\0\0\x10\0\x10\0\x18\0", 18);
         tga += QByteArray(16 * 16 * 3, '\x80');
-        QTest::newRow("TGA") << "small.tga" << tga << foreign;
+        QTest::newRow("TGA") << "small.tga" << tga << foreign << QString();
         QTest::newRow("JPEG cut after 30 bytes")
-            << "cut.jpg" << Encoded(scan, "JPEG").left(30) << QStringLiteral("cannot be read: its header is damaged");
+            << "cut.jpg" << Encoded(scan, "JPEG").left(30)
+            << QStringLiteral("cannot be read: a part of it runs past the end of the file") << QString();
         QTest::newRow("folder named .png") << "folder.png" << QByteArray("folder")
-                                           << QStringLiteral("cannot be read: it is a folder, not a file");
-        QTest::newRow("named pipe named .png") << "pipe.png" << QByteArray("pipe")
-                                               << QStringLiteral("cannot be read: it is a named pipe, not a file");
+                                           << QStringLiteral("cannot be read: it is a folder, not a file") << QString();
+        QTest::newRow("named pipe named .png")
+            << "pipe.png" << QByteArray("pipe") << QStringLiteral("cannot be read: it is a named pipe, not a file")
+            << QString();
+
+        // 2 MB whose decoder would hold 2 GiB of coefficients besides 1 GiB of pixels.
+        const QString scans = QStringLiteral("is too large: %1 x %2 pixels in several scans take more than 1 GiB of "
+                                             "memory to decode");
+        QTest::newRow("progressive CMYK JPEG of 16384 x 16384")
+            << "cmyk.jpg" << OversizedImage::ProgressiveJpeg(16384, 16384, 4) << scans.arg(16384).arg(16384)
+            << QString();
+        // 200 KB whose decoder would pass over the whole image 4,500 times.
+        const QString passes = QStringLiteral("takes too long to decode: it holds more than 500 scans");
+        QTest::newRow("JPEG of 4,500 scans") << "passes.jpg" << OversizedImage::ProgressiveJpeg(4096, 4096, 1, 4499)
+                                             << passes << QString();
+        // A text chunk after the image data whose length claims 2 GB, in a file that ends there.
+        QByteArray lying = Encoded(QImage(24, 16, QImage::Format_RGB32), "PNG");
+        lying.chop(12); // IEND
+        lying += OversizedImage::BigEndian32(2000000000) + QByteArray("tEXtComment", 11);
+        const QString pastEnd = QStringLiteral("cannot be read: a part of it runs past the end of the file");
+        QTest::newRow("PNG chunk claiming 2 GB") << "lying.png" << lying << pastEnd << QString();
+        // Shown everywhere, but too large for text recognition.
+        QTest::newRow("grey PNG of 6400 x 6400")
+            << "wide.png" << OversizedImage::ZeroPng(6400, 6400, true) << QString()
+            << QStringLiteral("is too large for text recognition: 6400 x 6400 pixels take more than 1.5 GiB of "
+                              "memory to recognise");
+        page.widthPixels = 4960;
+        page.heightPixels = 7016;
+        QTest::newRow("A4 page at 600 dpi")
+            << "a4.png" << Encoded(RenderedScan::Render(page).convertToFormat(QImage::Format_Grayscale8), "PNG")
+            << QString() << QString();
     }
 
     void everyEntryPoint()
@@ -171,6 +321,10 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, refusal);
+        QFETCH(QString, scanRefusal);
+        if (scanRefusal.isEmpty())
+            scanRefusal = refusal;
+        QVERIFY(OversizedImage::ResetPeakMemory());
         const QString image = folder.filePath(fileName);
         QVERIFY(MakeImage(image, bytes));
         const bool works = refusal.isEmpty();
@@ -212,18 +366,15 @@ private slots:
             }
         }
 
-        // A project that shows the image, and its PDF export.
+        // A project that shows the image under a dozen names, and its PDF and HTML exports: the
+        // file is decoded once, refused once, placed once.
         {
             AcceptingPrompts prompts;
             CreateNewPDFWindow window;
             window.show();
             const QString project = folder.filePath(QStringLiteral("shows.cnp"));
-            QVERIFY(WriteFile(project, QStringLiteral("<html><body><p><img src=\"%1\" width=\"%2\" height=\"%3\" />"
-                                                      "</p></body></html>")
-                                           .arg(image)
-                                           .arg(size.width())
-                                           .arg(size.height())
-                                           .toUtf8()));
+            const QStringList names = NamesOf(image);
+            QVERIFY(WriteFile(project, Project(names, size)));
             prompts.fileNameAnswers << project;
             Find<QAction>(window, "actionLoad")->trigger();
             QCOMPARE(Texts(prompts, QStringLiteral("warning")),
@@ -231,20 +382,29 @@ private slots:
                            : QStringList{QStringLiteral("Some images of the project cannot be shown:\n") + reason});
             window.grab(); // painted as a user sees it
             auto& editor = *Find<QTextEdit>(window, "editNewPDF");
-            if (works)
-                QCOMPARE(Shown(editor, image).size(), size);
-            else
+            QSet<qint64> pixmaps;
+            for (const QString& name : names) {
+                const QPixmap shown =
+                    qvariant_cast<QPixmap>(editor.document()->resource(QTextDocument::ImageResource, QUrl(name)));
+                pixmaps.insert(shown.cacheKey());
+                QCOMPARE(shown.size(), works ? size : Missing().size());
+            }
+            QCOMPARE(pixmaps.size(), 1);
+            if (!works)
                 QCOMPARE(Shown(editor, image), Missing());
 
-            prompts.records.clear();
             const QTemporaryDir output;
             const QString pdf = output.filePath(QStringLiteral("shows.pdf"));
-            prompts.fileNameAnswers << pdf;
-            Find<QPushButton>(window, "buttonExportPDF")->click();
+            const QString html = output.filePath(QStringLiteral("shows.html"));
+            const QString exported = works ? QStringLiteral("File exported successfully.")
+                                           : QStringLiteral("Could not export file.\n") + reason;
+            QCOMPARE(ExportMessages(window, prompts, pdf, html), (QStringList{exported, exported}));
             QCOMPARE(QFile::exists(pdf), works);
-            QCOMPARE(Texts(prompts, works ? QStringLiteral("information") : QStringLiteral("warning")),
-                     QStringList{works ? QStringLiteral("File exported successfully.")
-                                       : QStringLiteral("Could not export file.\n") + reason});
+            QCOMPARE(QFile::exists(html), works);
+            if (works) {
+                QCOMPARE(TestPDF::Read(pdf).count("/Subtype /Image"), 1);
+                QCOMPARE(Files(HtmlExport::ImagesFolderOf(html)).size(), 1);
+            }
         }
 
         // The scan preview and the recognition.
@@ -257,18 +417,94 @@ private slots:
             QCOMPARE(Find<QLabel>(window.Preview(), "labelImagePreview")->pixmap(Qt::ReturnByValue).isNull(), !works);
             Find<QPushButton>(window, "buttonExtractText")->click();
             QTRY_VERIFY_WITH_TIMEOUT(!window.IsExtracting(), kRecognitionTimeout);
-            if (works) {
+            if (scanRefusal.isEmpty()) {
                 QCOMPARE(Texts(prompts, QStringLiteral("information")), QStringList{"Text extracted successfully."});
                 QCOMPARE(RenderedScan::TextLines(Find<QTextEdit>(window, "editText")->toPlainText()), kScanLines);
             } else {
-                const QString refused = QStringLiteral("Could not read the scanned document: %1.").arg(reason);
+                const QString refused = QStringLiteral("Could not read the scanned document: the image %1 %2.")
+                                            .arg(image, scanRefusal);
                 QCOMPARE(Texts(prompts, QStringLiteral("warning")), QStringList{refused});
                 QCOMPARE(window.statusBar()->currentMessage(), refused);
             }
         }
 
-        QVERIFY2(OversizedImage::PeakMegabytes() < kPeakMegabytes,
+        QVERIFY2(OversizedImage::PeakMegabytes() < (works ? kDecodedPeakMegabytes : kPeakMegabytes),
                  qPrintable(QStringLiteral("peak memory %1 MB").arg(OversizedImage::PeakMegabytes())));
+    }
+
+    // JPEGs of every kind through both exports of a project that shows them: the JPEG's own bytes
+    // where every reader decodes them, the pixels the editor shows where it shows them otherwise,
+    // and a failed export with the editor's reason where it shows a missing image. mutool draws
+    // every page written without a complaint.
+    void jpegKindsInExports_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("placed"); // "bytes", "pixels" or "refused"
+        QImage picture(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+        const QByteArray jpeg = Encoded(picture, "JPEG");
+        const int frame = jpeg.indexOf("\xFF\xC0");
+        const int scan = jpeg.indexOf("\xFF\xDA");
+        const QByteArray frameHeader = Segment(jpeg, "\xFF\xC0");
+        QTest::newRow("baseline") << jpeg << "bytes";
+        QTest::newRow("progressive") << Encoded(picture, "JPEG", true) << "bytes";
+        QTest::newRow("arithmetic-coded") << ArithmeticJpeg(picture) << "pixels";
+        QTest::newRow("stray bytes before its frame header") << QByteArray(jpeg).insert(frame, "\xAB\xCD") << "pixels";
+        QTest::newRow("cut in its scan") << jpeg.left((scan + jpeg.size()) / 2) << "pixels";
+        QByteArray twelveBits = jpeg;
+        twelveBits[frame + 4] = 12;
+        QTest::newRow("12 bits a sample") << twelveBits << "refused";
+        QByteArray lossless = jpeg;
+        lossless[frame + 1] = char(0xC3);
+        QTest::newRow("lossless") << lossless << "refused";
+        QTest::newRow("two frame headers") << QByteArray(jpeg).insert(frame, frameHeader) << "refused";
+        QTest::newRow("cut after its frame header") << jpeg.left(frame + frameHeader.size()) << "refused";
+    }
+
+    void jpegKindsInExports()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, placed);
+        const QTemporaryDir output;
+        const QString image = output.filePath(QStringLiteral("kind.jpg"));
+        QVERIFY(WriteFile(image, bytes));
+        const QString project = output.filePath(QStringLiteral("kind.cnp"));
+        QVERIFY(WriteFile(project, Project({image}, QSize(64, 48))));
+        AcceptingPrompts prompts;
+        CreateNewPDFWindow window;
+        prompts.fileNameAnswers << project;
+        Find<QAction>(window, "actionLoad")->trigger();
+        const QStringList shown = Texts(prompts, QStringLiteral("warning"));
+        QCOMPARE(shown.size(), placed == QLatin1String("refused") ? 1 : 0);
+        const QString reason = shown.value(0).section(QLatin1Char('\n'), 1);
+
+        const QString pdf = output.filePath(QStringLiteral("kind.pdf"));
+        const QString html = output.filePath(QStringLiteral("kind.html"));
+        const bool refused = placed == QLatin1String("refused");
+        const QString exported = refused ? QStringLiteral("Could not export file.\n") + reason
+                                         : QStringLiteral("File exported successfully.");
+        QCOMPARE(ExportMessages(window, prompts, pdf, html), (QStringList{exported, exported}));
+        for (const QString& target : {pdf, html}) {
+            QCOMPARE(QFile::exists(target), !refused);
+            const QString complaint = refused ? QString() : MutoolComplaint(target);
+            QVERIFY2(complaint.isEmpty(), qPrintable(target + QStringLiteral(": ") + complaint));
+        }
+        if (refused)
+            return;
+        const QByteArray written = TestPDF::Read(pdf);
+        const QString copies = HtmlExport::ImagesFolderOf(html);
+        if (placed == QLatin1String("bytes")) {
+            QVERIFY(written.contains(bytes) && written.contains("/DCTDecode"));
+            QCOMPARE(Files(copies), QStringList{"kind.jpg"});
+            QCOMPARE(TestPDF::Read(copies + QStringLiteral("/kind.jpg")), bytes);
+        } else {
+            QVERIFY(written.contains("/Subtype /Image") && !written.contains("/DCTDecode"));
+            QCOMPARE(Files(copies), QStringList{"kind.png"});
+            QCOMPARE(QImage(copies + QStringLiteral("/kind.png")).convertToFormat(QImage::Format_RGB32),
+                     QImage(image).convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     // Both editors show pasted images through the gate: a PNG carried in a "data:" URL shows, one
@@ -276,6 +512,7 @@ private slots:
     // applies beside one that is a named pipe.
     void pastedRichText()
     {
+        QVERIFY(OversizedImage::ResetPeakMemory());
         QImage small(12, 8, QImage::Format_RGB32);
         small.fill(Qt::darkBlue);
         const QString dataUrl =
@@ -306,6 +543,16 @@ private slots:
             cursor.movePosition(QTextCursor::NextCharacter);
             QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
         }
+        // No page is written with an image that shows as missing (the "data:" URL before it stays
+        // as it is).
+        ScriptedPrompts prompts;
+        const QTemporaryDir output;
+        prompts.fileNameAnswers << output.filePath(QStringLiteral("pasted.html"));
+        Find<QPushButton>(create, "buttonExportHTML")->click();
+        QCOMPARE(Texts(prompts, QStringLiteral("warning")),
+                 QStringList{QStringLiteral("Could not export file.\nthe image %1 is not a JPEG or PNG image")
+                                 .arg(QUrl(icon).toLocalFile())});
+        QCOMPARE(Files(output.path()), QStringList());
         QVERIFY(OversizedImage::PeakMegabytes() < kPeakMegabytes);
     }
 };

@@ -1,10 +1,11 @@
 #include "app/create/jagpdf/JagDocument.h"
 
+#include "app/create/jagpdf/DecodedImageXObjectWriter.h"
 #include "app/create/jagpdf/JagFailure.h"
-#include "app/create/jagpdf/PNGImageXObjectWriter.h"
 #include "app/create/jagpdf/StandardText.h"
 #include "app/create/jagpdf/jagpdf.h"
 #include "pdf/io/NumberText.h"
+#include "pdf/io/Platform.h"
 #include "pdf/writing/DictionaryContext.h"
 #include "pdf/writing/ObjectsContext.h"
 #include "pdf/writing/OutputPage.h"
@@ -126,11 +127,11 @@ void JagDocument::CheckWriting() const
     Refuse(JAG_ERR_INVALID_STATE, "the document was released");
 }
 
-void JagDocument::FailWriting(const std::string& inMessage)
+void JagDocument::FailWriting(const std::string& inMessage, int inCode)
 {
     mState = eFailed;
     mFailure = inMessage;
-    Refuse(JAG_ERR_IO, inMessage);
+    Refuse(inCode, inMessage);
 }
 
 void JagDocument::StartPage(double inWidth, double inHeight)
@@ -193,11 +194,11 @@ void JagDocument::WriteImage(LoadedImage& ioImage)
         return;
     }
     try {
-        PNGImageXObjectWriter::Write(mWriter->GetObjectsContext(), file.path, ioImage.objectID, file.width,
-                                     file.height, file.gray);
+        DecodedImageXObjectWriter::Write(mWriter->GetObjectsContext(), file.path, ioImage.objectID, file.width,
+                                         file.height, file.gray);
     } catch (const JagFailure& failure) {
         // The image was drawn already: the document cannot be completed without it.
-        FailWriting(failure.message);
+        FailWriting(failure.message, failure.code);
     }
 }
 
@@ -306,13 +307,17 @@ void JagDocument::Abandon()
 size_t JagDocument::LoadImage(const std::string& inPath)
 {
     CheckWriting();
-    auto known = mImageIndexByPath.find(inPath);
-    if (known != mImageIndexByPath.end())
+    // One file under many names (relative and absolute paths, links) is read and written once.
+    std::string key = Platform::FileKey(inPath);
+    if (key.empty())
+        key = inPath;
+    auto known = mImageIndexByFile.find(key);
+    if (known != mImageIndexByFile.end())
         return known->second;
     LoadedImage image;
     image.file = JagImageFile::Read(inPath, mWriter->GetDocumentContext().GetJPEGImageHandler());
     mImages.push_back(image);
-    mImageIndexByPath.emplace(inPath, mImages.size() - 1);
+    mImageIndexByFile.emplace(key, mImages.size() - 1);
     return mImages.size() - 1;
 }
 
@@ -431,9 +436,7 @@ void JagDocument::DrawImage(unsigned long inPage, size_t inImage, double inX, do
     }
     ImageXObject xobject;
     xobject.mImageObjectID = image.objectID;
-    const bool gray = image.file.kind == JagImageFile::eJPEG ? image.file.jpeg.ColorComponentsCount == 1
-                                                             : image.file.gray;
-    xobject.mRequiredProcsetResourceNames.push_back(gray ? "ImageB" : "ImageC");
+    xobject.mRequiredProcsetResourceNames.push_back(image.file.gray ? "ImageB" : "ImageC");
     canvas.SaveGraphicState();
     canvas.ConcatMatrix(inWidth, 0, 0, inHeight, inX, inY);
     canvas.PaintXObject(mPage->GetResourcesDictionary().ImageXObjectNameForObject(xobject));

@@ -5,8 +5,9 @@
 // Type 1 dictionaries: one with WinAnsiEncoding per face used, and for a face whose text needs
 // glyphs beyond WinAnsi, further dictionaries of the same face whose encodings add those glyphs
 // at the codes WinAnsi leaves free (Differences, with the widths of every code), each glyph at
-// the next free code in the order the text first needs it; an image file is loaded once per
-// path and written once, as an image XObject right after the first page that draws it.
+// the next free code in the order the text first needs it; an image file is loaded once however
+// many names it goes by, and written once, as an image XObject right after the first page that
+// draws it.
 // Every call checks its arguments and the order of calls and throws JagFailure, before writing
 // anything, when it refuses. A failure while writing the file leaves the document failed: every
 // later call but Abandon is refused. A document that is abandoned (or destroyed) before Finalize
@@ -14,6 +15,7 @@
 
 #include "app/create/jagpdf/JagImageFile.h"
 #include "app/create/jagpdf/StandardFontMetrics.h"
+#include "app/create/jagpdf/jagpdf.h"
 #include "pdf/objects/ObjectIDType.h"
 
 #include <map>
@@ -55,7 +57,7 @@ public:
     void Abandon();
     bool IsFinalized() const { return mState == eFinalized; }
 
-    // The index of the image file (the same for the same path).
+    // The index of the image file (the same for every name of one file).
     size_t LoadImage(const std::string& inPath);
     const JagImageFile& Image(size_t inIndex) const;
 
@@ -79,7 +81,7 @@ private:
     void CheckWriting() const;
     PageContentContext& Canvas(unsigned long inPage);
     // Marks the document failed and throws.
-    [[noreturn]] void FailWriting(const std::string& inMessage);
+    [[noreturn]] void FailWriting(const std::string& inMessage, int inCode = JAG_ERR_IO);
     // The dictionaries of one face: [0] is the WinAnsi one, [1 ...] the ones that add glyphs
     // beyond WinAnsi; an object id is reserved when a dictionary is first used.
     struct FaceDictionaries {
@@ -115,5 +117,5 @@ private:
     std::vector<size_t> mImagesToWrite;    // first drawn on the open page
     FaceDictionaries mFaces[StandardFontMetrics::eFaceCount];
     std::vector<LoadedImage> mImages;
-    std::map<std::string, size_t> mImageIndexByPath;
+    std::map<std::string, size_t> mImageIndexByFile; // by Platform::FileKey, or by the path
 };

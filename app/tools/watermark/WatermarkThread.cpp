@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -36,14 +35,7 @@ bool WatermarkThread::MakeTemporaryJpeg(const QString& imagePath, const QString&
     if (image.isNull())
         return false;
     // JPEG has no transparency: transparent parts would turn black unless laid on white first.
-    if (image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = flat;
-    }
+    image = ImageFiles::OnWhite(image);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
     if (!image.save(jpegPath, "JPG", 100)) {

@@ -647,30 +647,42 @@ private slots:
     // A page whose images cannot be written is not written either, nor is their folder.
     void htmlExportFailsCleanly_data()
     {
-        QTest::addColumn<bool>("folderTaken"); // else the image's file is gone
-        QTest::newRow("folder name taken by a file") << true;
-        QTest::newRow("image file gone") << false;
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("named"); // in the reason
+        QTest::newRow("folder name taken by a file") << "taken" << "page_files";
+        QTest::newRow("image file gone") << "gone" << "shown1.png"; // named before anything is written
+        QTest::newRow("no room for the image's copy") << "full" << "page_files";
     }
 
     void htmlExportFailsCleanly()
     {
-        QFETCH(bool, folderTaken);
+        QFETCH(QString, fault);
+        QFETCH(QString, named);
         const QString site = Documents() + QStringLiteral("/site");
         QDir(site).removeRecursively();
         QDir().mkpath(site);
         Editor editor;
         editor.Insert(Picture(QStringLiteral("shown.png")), QSize(20, 15));
         QFile blocker(site + QStringLiteral("/page_files"));
-        QVERIFY(folderTaken ? blocker.open(QIODevice::WriteOnly)
-                            : QFile::remove(Resized(QStringLiteral("shown1.png"))));
+        if (fault == QLatin1String("taken"))
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        if (fault == QLatin1String("gone"))
+            QVERIFY(QFile::remove(Resized(QStringLiteral("shown1.png"))));
         editor.prompts.fileNameAnswers << site + QStringLiteral("/page.html");
-        editor.Click("buttonExportHTML");
+        {
+            std::optional<FileSizeLimit> full;
+            if (fault == QLatin1String("full")) {
+                full.emplace(16);
+                QVERIFY(full->IsSet());
+            }
+            editor.Click("buttonExportHTML");
+        }
         const QStringList warnings = editor.Messages(QStringLiteral("warning"));
         QCOMPARE(warnings.size(), 1);
-        QVERIFY(warnings[0].startsWith(QStringLiteral("Could not export file.\n")) &&
-                warnings[0].contains(QStringLiteral("page_files")));
+        QVERIFY2(warnings[0].startsWith(QStringLiteral("Could not export file.\n")) && warnings[0].contains(named),
+                 qPrintable(warnings[0]));
         QCOMPARE(QDir(site).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 folderTaken ? QStringList{"page_files"} : QStringList());
+                 fault == QLatin1String("taken") ? QStringList{"page_files"} : QStringList());
     }
 
     // An export that fails over an earlier one leaves its page and images as they were, byte for

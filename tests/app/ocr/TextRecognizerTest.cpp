@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("PNG signature only") << "signature.png" << png.left(8) << damaged;
         QTest::newRow("PNG cut after its header") << "cut.png" << png.left(40) << QString();
         QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)
-                                         << damaged;
+                                         << "cannot be read: a part of it runs past the end of the file";
         QTest::newRow("a folder") << "folder.png" << QByteArray("dir") << "cannot be read: it is a folder, not a file";
     }
 

@@ -3,7 +3,8 @@
 // baseline or progressive, whose frame header claims 65,500 x 65,500 pixels (17 GB once decoded);
 // PNG images of zeros and a compressed SVG of blanks, a few megabytes that inflate to a gigabyte,
 // written as a fixed-code deflate stream by hand (zlib would take seconds to find the repeats);
-// and the process's peak memory, which shows whether any was decoded.
+// progressive JPEGs of flat grey, made by hand at any size and with any number of scans; and the
+// process's peak memory, which shows whether any was decoded.
 
 #include <QFile>
 #include <QImage>
@@ -12,7 +13,9 @@
 
 #include <QtEndian>
 
-#include <sys/resource.h>
+#include <algorithm>
+#include <cmath>
+
 #include <zlib.h>
 
 namespace OversizedImage {
@@ -40,11 +43,22 @@ inline bool WriteJpeg(const QString& path, bool progressive)
     return frame >= 0 && file.seek(frame + 5) && file.write("\xFF\xDC\xFF\xDC") == 4;
 }
 
+// The most memory the process has held since it started, or since ResetPeakMemory.
 inline long PeakMegabytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024; // from KB
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = status.readAll();
+    const int at = text.indexOf("VmHWM:");
+    return text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLong() / 1024; // kB
+}
+
+// The peak counts from the memory the process holds now.
+inline bool ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 inline bool PeakMemoryUnder1GB()
@@ -153,6 +167,88 @@ inline QByteArray BlankSvgz(qint64 blanks)
     qToLittleEndian(quint32(crc), trailer.data());
     qToLittleEndian(quint32(prefix.size() + blanks + suffix.size()), trailer.data() + 4);
     return QByteArray("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10) + Deflate(prefix, ' ', blanks, suffix) + trailer;
+}
+
+// The bits of JPEG entropy-coded data, high bit first, a 0 stuffed after each FF byte, the last
+// byte filled with ones.
+class JpegBits {
+public:
+    QByteArray bytes;
+
+    void Bits(quint32 value, int count)
+    {
+        for (int bit = count - 1; bit >= 0; --bit) {
+            pending = pending << 1 | ((value >> bit) & 1);
+            if (++filled == 8)
+                Flush();
+        }
+    }
+    void End()
+    {
+        if (filled > 0)
+            Bits(0xFF, 8 - filled);
+    }
+
+private:
+    void Flush()
+    {
+        bytes += char(pending);
+        if (pending == 0xFF)
+            bytes += '\0';
+        pending = 0;
+        filled = 0;
+    }
+    quint32 pending = 0;
+    int filled = 0;
+};
+
+inline QByteArray JpegSegment(char marker, const QByteArray& data)
+{
+    const int length = data.size() + 2;
+    return QByteArray("\xFF", 1) + marker + char(length >> 8) + char(length) + data;
+}
+
+// A progressive JPEG of the size whose coefficients are all 0 but the DC ones (flat grey), each
+// component sampled 1 x 1: a first scan of the DC coefficients of all components, one bit a
+// block, then `acScans` scans of the first component's AC coefficients, each a few bytes of runs
+// of empty blocks. Decodes, with a complaint of the repeated scans.
+inline QByteArray ProgressiveJpeg(int width, int height, int components, int acScans = 0)
+{
+    auto big16 = [](int value) { return QByteArray(1, char(value >> 8)) + char(value); };
+    QByteArray frame = QByteArray(1, char(8)) + big16(height) + big16(width) + char(components);
+    QByteArray dcScan = QByteArray(1, char(components));
+    for (int component = 1; component <= components; ++component) {
+        frame += QByteArray(1, char(component)) + char(0x11) + char(0);
+        dcScan += QByteArray(1, char(component)) + char(0);
+    }
+    dcScan += QByteArray("\x00\x00\x00", 3); // the DC coefficient, first pass
+    // DC: one code of one bit, "0", for a difference of 0. AC: the 15 end-of-band runs EOB0 to
+    // EOB14, codes of four bits (0000 to 1110); EOBn covers 2^n blocks and n more bits' worth.
+    QByteArray dcTable = QByteArray(1, '\0') + QByteArray("\x01", 1) + QByteArray(15, '\0') + QByteArray(1, '\0');
+    QByteArray acTable = QByteArray("\x10\x00\x00\x00\x0F", 5) + QByteArray(12, '\0');
+    for (int run = 0; run <= 14; ++run)
+        acTable += char(run << 4);
+    const qint64 blocks = qint64((width + 7) / 8) * ((height + 7) / 8);
+    QByteArray jpeg = QByteArray("\xFF\xD8", 2) + JpegSegment('\xDB', QByteArray(1, '\0') + QByteArray(64, '\x01')) +
+                      JpegSegment('\xC2', frame) + JpegSegment('\xC4', dcTable + acTable) +
+                      JpegSegment('\xDA', dcScan);
+    // One bit of 0 a block of each component.
+    jpeg += QByteArray(int((blocks * components + 7) / 8), '\0');
+    if (blocks * components % 8 != 0)
+        jpeg[jpeg.size() - 1] = char(0xFF >> (blocks * components % 8));
+    JpegBits runs;
+    for (qint64 left = blocks; left > 0;) {
+        const int bits = left >= 32767 ? 14 : int(std::log2(double(left)));
+        const qint64 run = std::min<qint64>(left, (qint64(1) << (bits + 1)) - 1);
+        runs.Bits(quint32(bits), 4);
+        runs.Bits(quint32(run - (qint64(1) << bits)), bits);
+        left -= run;
+    }
+    runs.End();
+    const QByteArray acScan = JpegSegment('\xDA', QByteArray("\x01\x01\x00\x01\x3F\x00", 6)) + runs.bytes;
+    for (int scan = 0; scan < acScans; ++scan)
+        jpeg += acScan;
+    return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
 // An icon file whose directory claims one 16 x 16 image and which holds the PNG.

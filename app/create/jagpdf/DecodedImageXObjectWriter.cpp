@@ -1,4 +1,4 @@
-#include "app/create/jagpdf/PNGImageXObjectWriter.h"
+#include "app/create/jagpdf/DecodedImageXObjectWriter.h"
 
 #include "app/ImageFiles.h"
 #include "app/create/jagpdf/JagFailure.h"
@@ -7,7 +7,8 @@
 #include "pdf/writing/ObjectsContext.h"
 
 #include <QImage>
-#include <QPainter>
+
+#include <new>
 
 namespace {
 
@@ -19,16 +20,11 @@ QImage DecodedOnWhite(const std::string& inPath, unsigned int inWidth, unsigned 
         throw JagFailure{JAG_ERR_IMAGE, reason.toStdString()};
     if (static_cast<unsigned int>(image.width()) != inWidth || static_cast<unsigned int>(image.height()) != inHeight)
         throw JagFailure{JAG_ERR_IMAGE, "image " + inPath + ": changed after it was loaded"};
-    if (image.hasAlphaChannel()) {
-        QImage flattened(image.size(), QImage::Format_RGB32);
-        flattened.fill(Qt::white);
-        QPainter painter(&flattened);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = flattened;
-    }
-    return inGray ? image.convertToFormat(QImage::Format_Grayscale8)
-                               : image.convertToFormat(QImage::Format_RGB888);
+    image = ImageFiles::OnWhite(image).convertToFormat(inGray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    // Qt gives a null image when it cannot allocate one.
+    if (image.isNull())
+        throw std::bad_alloc();
+    return image;
 }
 
 void WriteNameEntry(ObjectsContext& inObjectsContext, DictionaryContext* inDictionary, const char* inKey,
@@ -46,13 +42,11 @@ void WriteIntegerEntry(DictionaryContext* inDictionary, const char* inKey, long 
 
 } // namespace
 
-ImageXObject PNGImageXObjectWriter::Write(ObjectsContext& inObjectsContext, const std::string& inPath,
-                                          ObjectIDType inImageObjectID, unsigned int inWidth, unsigned int inHeight,
-                                          bool inGray)
+ImageXObject DecodedImageXObjectWriter::Write(ObjectsContext& inObjectsContext, const std::string& inPath,
+                                              ObjectIDType inImageObjectID, unsigned int inWidth,
+                                              unsigned int inHeight, bool inGray)
 {
     const QImage image = DecodedOnWhite(inPath, inWidth, inHeight, inGray);
-    if (image.isNull())
-        throw JagFailure{JAG_ERR_IMAGE, "image " + inPath + ": not enough memory to decode it"};
     const bool gray = inGray;
 
     inObjectsContext.StartIndirectObject(inImageObjectID);

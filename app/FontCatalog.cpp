@@ -18,7 +18,7 @@ FontCatalog::FontCatalog(const QStringList& folders)
         // font, and a name the user must not be offered.
         while (it.hasNext()) {
             const QString file = it.next();
-            if (Platform::IsRegularFile(file.toUtf8().toStdString()))
+            if (Platform::KindOfFile(file.toUtf8().toStdString()) == Platform::FileKind::Regular)
                 files.append(file);
         }
         std::sort(files.begin(), files.end());

@@ -6,6 +6,7 @@
 
 namespace {
 
+// What a name that is no regular file stands for; empty for a regular file or an unknown kind.
 QString KindText(Platform::FileKind kind)
 {
     switch (kind) {
@@ -21,7 +22,7 @@ QString KindText(Platform::FileKind kind)
     case Platform::FileKind::Unknown:
         break;
     }
-    return QString::fromStdString(Platform::LastErrorText());
+    return QString();
 }
 
 } // namespace
@@ -37,6 +38,8 @@ bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString& e
     const int descriptor = Platform::OpenRegularFile(path.toUtf8().toStdString(), access, kind);
     if (descriptor < 0) {
         error = KindText(kind);
+        if (error.isEmpty())
+            error = QString::fromStdString(Platform::LastErrorText());
         return false;
     }
     if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
@@ -45,6 +48,11 @@ bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString& e
         return false;
     }
     return true;
+}
+
+QString NotAFile(const QString& path)
+{
+    return KindText(Platform::KindOfFile(path.toUtf8().toStdString()));
 }
 
 } // namespace RegularFiles

@@ -16,4 +16,8 @@ namespace RegularFiles {
 // Qt keeps no name for a file opened this way: file.fileName() is empty.
 bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString& error);
 
+// What the name stands for when it is there but is no regular file ("it is a folder, not a
+// file"), for an output that would replace it; empty for a regular file and a name not there.
+QString NotAFile(const QString& path);
+
 } // namespace RegularFiles

@@ -160,6 +160,12 @@ bool StagedOutput::CreateHidden(const QString& ending, QString& path)
 bool StagedOutput::Create()
 {
     Discard();
+    // The rename would put the file in place of a named pipe or a device, not write into it.
+    if (targetExisted) {
+        error = RegularFiles::NotAFile(target);
+        if (!error.isEmpty())
+            return false;
+    }
     if (!CreateHidden(QStringLiteral(".part"), temporary))
         return false;
     if (targetExisted)

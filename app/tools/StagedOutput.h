@@ -24,8 +24,9 @@ public:
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
-    // A new, empty temporary file. False (with ErrorString) when none can be made there, or the
-    // target's path holds a NUL.
+    // A new, empty temporary file. False (with ErrorString) when none can be made there, the
+    // target's path holds a NUL, or the target is there but no regular file (a folder, a named
+    // pipe, a device), which a rename would replace.
     bool Create();
     // A new temporary file holding the source's bytes; a source that is no regular file is
     // refused (RegularFiles).

@@ -135,10 +135,12 @@ long long TellFile(FILE* inFile)
     return static_cast<long long>(ftello(inFile));
 }
 
-bool IsRegularFile(const std::string& inUTF8Path)
+FileKind KindOfFile(const std::string& inUTF8Path)
 {
     struct stat info;
-    return IsAcceptablePath(inUTF8Path) && stat(inUTF8Path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (!IsAcceptablePath(inUTF8Path) || stat(inUTF8Path.c_str(), &info) != 0)
+        return FileKind::Unknown;
+    return KindOfMode(info.st_mode);
 }
 
 bool IsSameFile(const std::string& inFirstPath, const std::string& inSecondPath)

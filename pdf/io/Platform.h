@@ -38,7 +38,8 @@ CreateResult CreateFileExclusive(const std::string& inUTF8Path);
 int SeekFile(FILE* inFile, long long inOffset, int inOrigin); // 0 on success, like fseek
 long long TellFile(FILE* inFile);                              // -1 on failure
 
-bool IsRegularFile(const std::string& inUTF8Path);
+// What the name stands for now, links followed; Unknown when the system cannot tell (no such file).
+FileKind KindOfFile(const std::string& inUTF8Path);
 
 // Same device and inode: two spellings of one path, or hard and symbolic links to one file.
 bool IsSameFile(const std::string& inFirstPath, const std::string& inSecondPath);

@@ -652,6 +652,8 @@ private slots:
         QTest::newRow("folder name taken by a file") << "taken" << "page_files";
         QTest::newRow("image file gone") << "gone" << "shown1.png"; // named before anything is written
         QTest::newRow("no room for the image's copy") << "full" << "page_files";
+        QTest::newRow("page name taken by a named pipe")
+            << "pipe" << "page.html cannot be written: it is a named pipe, not a file";
     }
 
     void htmlExportFailsCleanly()
@@ -668,6 +670,8 @@ private slots:
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         if (fault == QLatin1String("gone"))
             QVERIFY(QFile::remove(Resized(QStringLiteral("shown1.png"))));
+        if (fault == QLatin1String("pipe"))
+            QVERIFY(MakeNamedPipe(site + QStringLiteral("/page.html")));
         editor.prompts.fileNameAnswers << site + QStringLiteral("/page.html");
         {
             std::optional<FileSizeLimit> full;
@@ -681,8 +685,10 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].startsWith(QStringLiteral("Could not export file.\n")) && warnings[0].contains(named),
                  qPrintable(warnings[0]));
-        QCOMPARE(QDir(site).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 fault == QLatin1String("taken") ? QStringList{"page_files"} : QStringList());
+        QCOMPARE(QDir(site).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+                 fault == QLatin1String("taken")  ? QStringList{"page_files"}
+                 : fault == QLatin1String("pipe") ? QStringList{"page.html"}
+                                                  : QStringList());
     }
 
     // An export that fails over an earlier one leaves its page and images as they were, byte for

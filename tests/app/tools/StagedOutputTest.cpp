@@ -120,10 +120,10 @@ private slots:
         QCOMPARE(cut.ErrorString(), QStringLiteral("the name holds a NUL character, which no file name may hold"));
 
         const QString folder = dir.filePath(QStringLiteral("real"));
+        // Refused before anything is written: a rename would not write into it.
         StagedOutput overFolder(folder);
-        QVERIFY(overFolder.Create());
-        QVERIFY(!overFolder.Commit());
-        QVERIFY(!overFolder.ErrorString().isEmpty());
+        QVERIFY(!overFolder.Create());
+        QCOMPARE(overFolder.ErrorString(), QStringLiteral("it is a folder, not a file"));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("link.pdf")});
         QCOMPARE(Entries(folder), QStringList{QStringLiteral("file.pdf")});

@@ -411,16 +411,14 @@ QImage OnWhite(const QImage& image)
     return flat;
 }
 
-bool IsPortableJpeg(const QString& path, const Header& header)
+bool IsPortableJpeg(QIODevice& device, const Header& header)
 {
     // SOF0, SOF1 and SOF2: arithmetic coding, lossless and hierarchical frames are not read by all.
     if (header.format != Format::Jpeg || header.frameMarker < 0xC0 || header.frameMarker > 0xC2 ||
-        header.precision != 8 || (header.components != 1 && header.components != 3 && header.components != 4))
+        header.precision != 8 || (header.components != 1 && header.components != 3 && header.components != 4) ||
+        !device.seek(0))
         return false;
-    QFile file;
-    QString reason;
-    Open(file, path, reason); // one that went since decodes nothing
-    InputDCTDecodeStream decoder(new DeviceReader(file));
+    InputDCTDecodeStream decoder(new DeviceReader(device));
     decoder.InitializeDecodingState(); // one that fails gives no rows
     // Every sample of every row: a decoder that gives up ends the rows early.
     qint64 left = qint64(header.size.width()) * header.size.height() * header.components;

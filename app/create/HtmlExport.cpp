@@ -57,12 +57,13 @@ struct MadeFolder {
 // pixels that the editors show, as PNG. False with the reason when the editors cannot show it.
 bool Place(Copy& copy, QString& reason)
 {
+    QFile file;
     ImageFiles::Header header;
-    if (!ImageFiles::Check(copy.source, header, reason))
+    if (!ImageFiles::Open(file, copy.source, reason) || !ImageFiles::Check(file, copy.source, header, reason))
         return false;
-    if (ImageFiles::IsPortableJpeg(copy.source, header))
+    if (ImageFiles::IsPortableJpeg(file, header))
         return true;
-    const QImage pixels = ImageFiles::Read(copy.source, reason);
+    const QImage pixels = ImageFiles::Read(file, copy.source, reason);
     if (pixels.isNull())
         return false;
     if (header.format == ImageFiles::Format::Jpeg) {

@@ -34,16 +34,15 @@ JagImageFile JagImageFile::Read(const std::string& inPath, JPEGImageHandler& inJ
     // Only what the editors show is placed: a file whose header claims more pixels than any
     // reader could decode is refused, not embedded for readers to choke on.
     const QString path = QString::fromUtf8(inPath.c_str());
+    QFile file;
     ImageFiles::Header header;
     QString reason;
-    if (!ImageFiles::Check(path, header, reason))
+    if (!ImageFiles::Open(file, path, reason) || !ImageFiles::Check(file, path, header, reason))
         throw JagFailure{JAG_ERR_IMAGE, reason.toStdString()};
     image.width = static_cast<unsigned int>(header.size.width());
     image.height = static_cast<unsigned int>(header.size.height());
     if (header.format == ImageFiles::Format::Png) {
         image.kind = eDecoded;
-        QFile file;
-        ImageFiles::Open(file, path, reason); // one that went since gives no resolution
         file.seek(scPNGSignatureSize);
         ReadPNG(image, file);
         return image;
@@ -52,7 +51,7 @@ JagImageFile JagImageFile::Read(const std::string& inPath, JPEGImageHandler& inJ
     if (information.first)
         ReadJPEGResolution(image, information.second);
     image.gray = header.components == 1;
-    if (information.first && ImageFiles::IsPortableJpeg(path, header)) {
+    if (information.first && ImageFiles::IsPortableJpeg(file, header)) {
         image.kind = eJPEG;
         image.jpeg = information.second;
     } else {
@@ -84,7 +83,8 @@ void JagImageFile::ReadJPEGResolution(JagImageFile& ioImage, const JPEGImageInfo
 
 void JagImageFile::ReadPNG(JagImageFile& ioImage, QFile& inFile)
 {
-    // ImageFiles walked the chunks already: each lies within the file, and IHDR comes first.
+    // ImageFiles walked the chunks of this open file already: each lies within it, and IHDR comes
+    // first. The sizes are still looked at, in case another program changed the file since.
     for (;;) {
         const QByteArray head = inFile.read(8);
         if (head.size() != 8)
@@ -93,10 +93,10 @@ void JagImageFile::ReadPNG(JagImageFile& ioImage, QFile& inFile)
         const QByteArray type = head.mid(4, 4);
         if (type == "IHDR" || type == "pHYs") {
             const QByteArray data = inFile.read(length);
-            if (type == "IHDR") {
+            if (type == "IHDR" && data.size() >= 10) {
                 const int colourType = static_cast<unsigned char>(data.at(9));
                 ioImage.gray = colourType == 0 || colourType == 4;
-            } else if (length >= 9 && data.at(8) == 1) { // unit 1: the metre
+            } else if (type == "pHYs" && data.size() >= 9 && data.at(8) == 1) { // unit 1: the metre
                 ioImage.dpiX = DotsPerInch(qFromBigEndian<quint32>(data.constData()), scMetresPerInch);
                 ioImage.dpiY = DotsPerInch(qFromBigEndian<quint32>(data.constData() + 4), scMetresPerInch);
             }

@@ -420,12 +420,14 @@ bool IsPortableJpeg(QIODevice& device, const Header& header)
         return false;
     InputDCTDecodeStream decoder(new DeviceReader(device));
     decoder.InitializeDecodingState(); // one that fails gives no rows
-    // Every sample of every row: a decoder that gives up ends the rows early.
+    // Every sample of every row: a decoder that gives up ends the rows early. Then on through the
+    // end-of-image marker: readers lose rows of a file cut short of it, even one cut only there,
+    // and refuse a second scan where a baseline image has one.
     qint64 left = qint64(header.size.width()) * header.size.height() * header.components;
     std::vector<Byte> rows(1 << 16);
     for (size_t read = 1; left > 0 && read > 0; left -= static_cast<qint64>(read))
         read = decoder.Read(rows.data(), rows.size());
-    return left == 0 && !decoder.HasWarnings();
+    return left == 0 && decoder.ReadToEnd() == eSuccess && !decoder.HasWarnings();
 }
 
 } // namespace ImageFiles

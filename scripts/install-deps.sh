@@ -8,7 +8,7 @@ PACKAGES="build-essential cmake pkg-config git
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
   libtesseract-dev libleptonica-dev
   tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra tesseract-ocr-ita tesseract-ocr-spa
-  qpdf poppler-utils mupdf-tools libtiff-tools img2pdf fontforge python3
+  qpdf poppler-utils mupdf-tools libjpeg-turbo-progs libtiff-tools img2pdf fontforge python3
   fonts-dejavu-core fonts-liberation fonts-urw-base35 fonts-droid-fallback icc-profiles-free
   fonts-noto-cjk libharfbuzz-bin libharfbuzz-dev python3-fonttools fonts-lmodern lmodern texlive-base texlive-fonts-recommended t1-cyrillic
   locales xauth xvfb chromium"

@@ -22,6 +22,7 @@ struct KestrinJPGSourceManager {
     jpeg_source_mgr pub;
     IByteReader* stream;
     JOCTET* buffer;
+    bool endedEarly;
 };
 
 void OutputMessageHook(j_common_ptr inInfo)
@@ -67,6 +68,7 @@ boolean FillInputBuffer(j_decompress_ptr inInfo)
     }
     if (got == 0 || got > kSourceBufferSize) {
         // The data ended early: supply an end-of-image marker, so what was read still decodes.
+        source->endedEarly = true;
         source->buffer[0] = 0xFF;
         source->buffer[1] = JPEG_EOI;
         got = 2;
@@ -133,6 +135,7 @@ void CreateDecompressor(DecoderContext* inContext)
     source->buffer = static_cast<JOCTET*>((*inContext->info.mem->alloc_small)(
         reinterpret_cast<j_common_ptr>(&inContext->info), JPOOL_PERMANENT, kSourceBufferSize));
     source->stream = inContext->stream;
+    source->endedEarly = false;
     source->pub.init_source = InitSource;
     source->pub.fill_input_buffer = FillInputBuffer;
     source->pub.skip_input_data = SkipInputData;
@@ -157,6 +160,11 @@ void ReadScanlines(DecoderContext* inContext)
     inContext->rowsRead = 0;
     inContext->rowsRead = jpeg_read_scanlines(&inContext->info, inContext->rows,
                                               static_cast<JDIMENSION>(inContext->info.rec_outbuf_height));
+}
+
+void FinishDecompressor(DecoderContext* inContext)
+{
+    jpeg_finish_decompress(&inContext->info);
 }
 
 } // namespace
@@ -241,7 +249,7 @@ bool InputDCTDecodeStream::ReadNextRows()
 
 size_t InputDCTDecodeStream::Read(Byte* inBuffer, size_t inBufferSize)
 {
-    if (!mIsInitialized || mFailed)
+    if (!mIsInitialized || mFailed || mIsFinished)
         return 0;
     if (!mIsStarted && StartRead() != eSuccess)
         return 0;
@@ -270,12 +278,27 @@ size_t InputDCTDecodeStream::Read(Byte* inBuffer, size_t inBufferSize)
 
 bool InputDCTDecodeStream::HasMoreBytes()
 {
-    if (!mStream || !mIsInitialized || mFailed)
+    if (!mStream || !mIsInitialized || mFailed || mIsFinished)
         return false;
     return !(mIsStarted && mCurrentRow >= mRowsInBuffer && mDecoder->info.output_scanline >= mDecoder->info.output_height);
 }
 
 bool InputDCTDecodeStream::HasWarnings() const
 {
-    return mDecoder && mDecoder->error.pub.num_warnings > 0;
+    return mDecoder && (mDecoder->error.pub.num_warnings > 0 ||
+                        reinterpret_cast<const KestrinJPGSourceManager*>(mDecoder->info.src)->endedEarly);
+}
+
+OpStatus InputDCTDecodeStream::ReadToEnd()
+{
+    if (!mIsStarted || mFailed || mIsFinished || HasMoreBytes())
+        return eFailure;
+    // The image's buffers go with it, the rows among them.
+    mIsFinished = true;
+    if (!RunGuarded(mDecoder.get(), FinishDecompressor)) {
+        TraceMessage("InputDCTDecodeStream::ReadToEnd, jpg data after the last row is damaged");
+        mFailed = true;
+        return eFailure;
+    }
+    return eSuccess;
 }

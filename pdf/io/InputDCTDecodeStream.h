@@ -21,8 +21,14 @@ public:
     size_t Read(Byte* inBuffer, size_t inBufferSize) override;
     bool HasMoreBytes() override;
     // Whether the decoder met damage that it went on past (stray bytes before a marker, corrupt
-    // or missing entropy-coded data, unknown markers) while giving the rows read so far.
+    // or missing entropy-coded data, data that ends early, unknown markers) while giving the rows
+    // read so far, or reading on to the end.
     bool HasWarnings() const;
+    // Once every row is read, reads the data on through its end-of-image marker, where the rows
+    // of a single-scan image end before it; then Read gives nothing more. eFailure while rows are
+    // left, when called again, or when the decoder gives up on what follows (another scan of a
+    // single-scan image).
+    OpStatus ReadToEnd();
 
     // Bounds what libjpeg may allocate for one image (whole-image buffers of progressive data).
     static constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
@@ -41,6 +47,7 @@ private:
     bool mIsInitialized = false;
     bool mIsStarted = false;
     bool mFailed = false;
+    bool mIsFinished = false;
     unsigned mRowsInBuffer = 0;
     unsigned mCurrentRow = 0;
     size_t mOffsetInRow = 0;

@@ -198,21 +198,30 @@ QByteArray ArithmeticJpeg(const QImage& image)
     return jpeg;
 }
 
-// What mutool says as it draws every page of the file (a PDF, or an HTML page with its pictures);
-// empty when it draws them without a complaint. Debian's mutool notes once that it was built
-// without colour management, which says nothing of the file.
+// What a checker prints on its error output as it reads a file, line by line, after its exit
+// status when that is not 0; empty when it reads the file without a complaint.
+QStringList Complaints(const QString& program, const QStringList& arguments)
+{
+    QProcess checker;
+    checker.start(program, arguments);
+    if (!checker.waitForFinished(AppTest::kEventTimeoutMs))
+        return {program + QStringLiteral(" did not end")};
+    QStringList complaints =
+        QString::fromLocal8Bit(checker.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (checker.exitCode() != 0)
+        complaints.prepend(QStringLiteral("exit %1").arg(checker.exitCode()));
+    return complaints;
+}
+
+// What mutool says as it draws every page of the file (a PDF, or an HTML page with its pictures).
+// Debian's mutool notes once that it was built without colour management, which says nothing of
+// the file.
 QString MutoolComplaint(const QString& path)
 {
-    QProcess mutool;
-    mutool.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-o"),
-                                            path + QStringLiteral("-%d.png"), path});
-    if (!mutool.waitForFinished(60000))
-        return QStringLiteral("mutool did not end");
-    QStringList complaints =
-        QString::fromLocal8Bit(mutool.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList complaints = Complaints(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"),
+                                                                   QStringLiteral("-o"), path + QStringLiteral("-%d.png"),
+                                                                   path});
     complaints.removeAll(QStringLiteral("warning: ICC support is not available"));
-    if (mutool.exitCode() != 0)
-        complaints.prepend(QStringLiteral("exit %1").arg(mutool.exitCode()));
     return complaints.join(QLatin1Char('\n'));
 }
 
@@ -435,7 +444,7 @@ private slots:
     // JPEGs of every kind through both exports of a project that shows them: the JPEG's own bytes
     // where every reader decodes them, the pixels the editor shows where it shows them otherwise,
     // and a failed export with the editor's reason where it shows a missing image. mutool draws
-    // every page written without a complaint.
+    // every page written without a complaint, and djpeg decodes every JPEG written without one.
     void jpegKindsInExports_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -448,11 +457,17 @@ private slots:
         const int frame = jpeg.indexOf("\xFF\xC0");
         const int scan = jpeg.indexOf("\xFF\xDA");
         const QByteArray frameHeader = Segment(jpeg, "\xFF\xC0");
+        const QByteArray progressive = Encoded(picture, "JPEG", true);
         QTest::newRow("baseline") << jpeg << "bytes";
-        QTest::newRow("progressive") << Encoded(picture, "JPEG", true) << "bytes";
+        QTest::newRow("progressive") << progressive << "bytes";
         QTest::newRow("arithmetic-coded") << ArithmeticJpeg(picture) << "pixels";
         QTest::newRow("stray bytes before its frame header") << QByteArray(jpeg).insert(frame, "\xAB\xCD") << "pixels";
         QTest::newRow("cut in its scan") << jpeg.left((scan + jpeg.size()) / 2) << "pixels";
+        QTest::newRow("without its end marker") << jpeg.chopped(2) << "pixels";
+        QTest::newRow("a second scan after its only one") << jpeg.chopped(2) + jpeg.mid(scan) << "refused";
+        QTest::newRow("progressive cut between two scans")
+            << progressive.left(progressive.indexOf("\xFF\xDA", progressive.indexOf("\xFF\xDA") + 2)) << "pixels";
+        QTest::newRow("progressive without its end marker") << progressive.chopped(2) << "pixels";
         QByteArray twelveBits = jpeg;
         twelveBits[frame + 4] = 12;
         QTest::newRow("12 bits a sample") << twelveBits << "refused";
@@ -495,6 +510,22 @@ private slots:
             return;
         const QByteArray written = TestPDF::Read(pdf);
         const QString copies = HtmlExport::ImagesFolderOf(html);
+        // Every JPEG written decodes whole: the PDF's, as pdfimages takes them out, and those beside
+        // the page.
+        const QStringList extracting = Complaints(
+            QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, output.filePath(QStringLiteral("dct"))});
+        QVERIFY2(extracting.isEmpty(), qPrintable(extracting.join(QLatin1Char(' '))));
+        QStringList jpegs;
+        for (const QString& name : QDir(output.path()).entryList({QStringLiteral("dct*.jpg")}))
+            jpegs << output.filePath(name);
+        for (const QString& name : QDir(copies).entryList({QStringLiteral("*.jpg")}))
+            jpegs << copies + QLatin1Char('/') + name;
+        QCOMPARE(jpegs.size(), placed == QLatin1String("bytes") ? 2 : 0);
+        for (const QString& jpeg : jpegs) {
+            const QStringList complaints =
+                Complaints(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), jpeg});
+            QVERIFY2(complaints.isEmpty(), qPrintable(jpeg + QStringLiteral(": ") + complaints.join(QLatin1Char(' '))));
+        }
         if (placed == QLatin1String("bytes")) {
             QVERIFY(written.contains(bytes) && written.contains("/DCTDecode"));
             QCOMPARE(Files(copies), QStringList{"kind.jpg"});

@@ -75,9 +75,13 @@ TEST(InputDCTDecodeStream, ReportsTheEndOnlyAfterTheLastRow)
     EXPECT_TRUE(decoder.HasMoreBytes());
     EXPECT_EQ(decoder.Read(buffer.data(), buffer.size() - 1), buffer.size() - 1);
     EXPECT_TRUE(decoder.HasMoreBytes());
+    EXPECT_EQ(decoder.ReadToEnd(), eFailure); // a row is left
     EXPECT_EQ(decoder.Read(buffer.data(), buffer.size()), 1u);
     EXPECT_FALSE(decoder.HasMoreBytes());
     EXPECT_EQ(decoder.Read(buffer.data(), buffer.size()), 0u);
+    EXPECT_EQ(decoder.ReadToEnd(), eSuccess);
+    EXPECT_EQ(decoder.ReadToEnd(), eFailure);
+    EXPECT_FALSE(decoder.HasWarnings());
 }
 
 TEST(InputDCTDecodeStream, DataCutShortStillDecodesToTheWholeImage)

@@ -865,10 +865,12 @@ private slots:
         window.OpenWindow();
         emit List(window)->FilesDropped({Pdf(QStringLiteral("badsave/a.pdf"))});
 
-        prompts.fileNameAnswers = QStringList{folder.filePath(QStringLiteral("badsave/no such folder/p.mpf"))};
+        const QString missing = folder.filePath(QStringLiteral("badsave/no such folder/p.mpf"));
+        prompts.fileNameAnswers = QStringList{missing};
         Action(window, "actionSave_As")->trigger();
         QCOMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
-        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text, QStringLiteral("Could not save file."));
+        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
+                 "Could not save file.\n" + missing + " cannot be written: No such file or directory");
         QCOMPARE(window.windowTitle(), kTitle + "*");
 
         // A folder that may not be written: the old project stays whole. (The superuser may

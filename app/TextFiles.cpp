@@ -1,6 +1,7 @@
 #include "app/TextFiles.h"
 
 #include "app/RegularFiles.h"
+#include "app/tools/FailedFile.h"
 #include "app/tools/StagedOutput.h"
 
 #include <QCoreApplication>
@@ -10,10 +11,13 @@
 
 namespace TextFiles {
 
-bool WriteUtf8(const QString& path, const QString& text)
+bool WriteUtf8(const QString& path, const QString& text, QString& reason)
 {
     StagedOutput staged(path);
-    return staged.CreateWith(text.toUtf8()) && staged.Commit();
+    if (staged.CreateWith(text.toUtf8()) && staged.Commit())
+        return true;
+    reason = WriteFailureReason(path, staged.ErrorString());
+    return false;
 }
 
 bool ReadUtf8(const QString& path, qint64 maxBytes, QString& text, QString& reason)

@@ -8,8 +8,9 @@
 
 namespace TextFiles {
 
-// True once the whole text is written and the file is in place.
-bool WriteUtf8(const QString& path, const QString& text);
+// True once the whole text is written and the file is in place; else false with `reason`, the file
+// and the system's text (WriteFailureReason).
+bool WriteUtf8(const QString& path, const QString& text, QString& reason);
 
 // The file's text; false (text untouched) when it cannot be read, holds more than maxBytes bytes
 // or bytes that are not UTF-8. A name that cannot be opened, or that is no regular file

@@ -594,9 +594,10 @@ bool CreateNewPDFWindow::SaveProjectAs()
 
 bool CreateNewPDFWindow::SaveProjectTo(const QString& path)
 {
+    QString reason;
     if (!FindSameFile(path, DocumentImages::FilePaths(*ui->editNewPDF->document())).isEmpty() ||
-        !TextFiles::WriteUtf8(path, ui->editNewPDF->toHtml())) {
-        Prompts().Warning(this, QString(), tr("Could not save file."));
+        !TextFiles::WriteUtf8(path, ui->editNewPDF->toHtml(), reason)) {
+        Prompts().Warning(this, QString(), WithReason(tr("Could not save file."), reason));
         return false;
     }
     projectPath = path;

@@ -1,6 +1,7 @@
 #include "app/create/RichTextPDFExporter.h"
 
 #include "app/create/DocumentImages.h"
+#include "app/tools/FailedFile.h"
 #include "app/tools/FileIdentity.h"
 #include "app/tools/StagedOutput.h"
 
@@ -331,7 +332,7 @@ QStringList CutToWidth(const jag::pdf::Font& inFont, const QString& inWord, int 
 } // namespace
 
 bool RichTextPDFExporter::ExportDocumentToPDF(const QString& outputPath, QTextEdit* editor, double pageWidth,
-                                              double pageHeight, int margin, QString* imageFailure)
+                                              double pageHeight, int margin, QString* reason)
 {
     if (!editor || outputPath.isEmpty() || !std::isfinite(pageWidth) || !std::isfinite(pageHeight) || margin < 0 ||
         static_cast<int>(pageWidth - 2.0 * margin) <= 0 || pageHeight - 2.0 * margin <= 0)
@@ -342,8 +343,13 @@ bool RichTextPDFExporter::ExportDocumentToPDF(const QString& outputPath, QTextEd
     // Written beside the target, which it replaces only once complete: a failed export leaves an
     // existing file as it was, and nothing beside it.
     StagedOutput staged(outputPath);
-    if (!staged.Create())
+    const auto cannotWrite = [&](const QString& systemText) {
+        if (reason)
+            *reason = WriteFailureReason(outputPath, systemText);
         return false;
+    };
+    if (!staged.Create())
+        return cannotWrite(staged.ErrorString());
     try {
         // Released before finalize, the document deletes the file it began.
         jag::pdf::Document document = jag::pdf::create_file(UTF8(staged.TemporaryPath()));
@@ -352,14 +358,17 @@ bool RichTextPDFExporter::ExportDocumentToPDF(const QString& outputPath, QTextEd
         // The caller's job fails with its own reason, once the document and its file are gone.
         throw;
     } catch (const jag::pdf::Exception& failure) {
-        if (imageFailure && failure.code() == JAG_ERR_IMAGE)
-            *imageFailure = QString::fromUtf8(failure.what());
+        // The layer wrote the file beside the target: the user knows only the target.
+        if (failure.code() == JAG_ERR_IO)
+            return cannotWrite(QString::fromUtf8(failure.what()));
+        if (reason && failure.code() == JAG_ERR_IMAGE)
+            *reason = QString::fromUtf8(failure.what());
         return false;
     } catch (...) {
         // A jag::pdf::Exception from the layer, or anything else: the caller hears of it.
         return false;
     }
-    return staged.Commit();
+    return staged.Commit() || cannotWrite(staged.ErrorString());
 }
 
 jag::pdf::Font RichTextPDFExporter::BuildStandardFontSpec(const jag::pdf::Document& document,

@@ -48,9 +48,10 @@ public:
     // Lays out editor->document() on pages of pageWidth x pageHeight points with the margin (in
     // points) on every side and writes outputPath (created, or replaced). True when the file was
     // written completely; false otherwise, with outputPath as it was before, and with the reason
-    // when an image is refused (ImageFiles: the same images the editors show), naming it.
+    // when an image is refused (ImageFiles: the same images the editors show), naming it, or when
+    // outputPath cannot be written (WriteFailureReason).
     bool ExportDocumentToPDF(const QString& outputPath, QTextEdit* editor, double pageWidth, double pageHeight,
-                             int margin, QString* imageFailure = nullptr);
+                             int margin, QString* reason = nullptr);
 
     // The standard font for a character format: Courier or Times by the exact family "Courier" or
     // "Times New Roman", bold when the weight is exactly 75, italic for any style but normal, at

@@ -252,7 +252,7 @@ void ExtractTextFromScanWindow::on_buttonExportToTXT_clicked()
     // The old file stays whole until the new one is complete.
     QString reason;
     const bool written = SucceedsUnlessMemoryRunsOut(
-        [&] { return TextFiles::WriteUtf8(path, WithCRLF(ui->editText->toPlainText())); }, reason);
+        [&] { return TextFiles::WriteUtf8(path, WithCRLF(ui->editText->toPlainText()), reason); }, reason);
     if (!written) {
         Prompts().Warning(this, QString(), WithReason(tr("Could not export file."), reason));
         return;
@@ -282,7 +282,10 @@ void ExtractTextFromScanWindow::on_buttonAppendToTXT_clicked()
     const bool appended = SucceedsUnlessMemoryRunsOut(
         [&] {
             const QByteArray bytes = QByteArray("\n") + WithCRLF(ui->editText->toPlainText()).toUtf8();
-            return file.write(bytes) == bytes.size() && file.flush();
+            if (file.write(bytes) == bytes.size() && file.flush())
+                return true;
+            reason = WriteFailureReason(path, file.errorString());
+            return false;
         },
         reason);
     if (!appended) {

@@ -79,6 +79,13 @@ QString WriteFailureReason(const QString& path, const QString& systemText)
         .arg(QDir::toNativeSeparators(path), systemText);
 }
 
+QString OpenForReadingFailure(const QString& path)
+{
+    QFile file;
+    QString error;
+    return RegularFiles::Open(file, path, QIODevice::ReadOnly, error) ? QString() : error;
+}
+
 QString OpenForWritingFailure(const QString& path)
 {
     QFile file;

@@ -47,6 +47,11 @@ QString ReplacedInputReason(const QString& target, const QStringList& jobInputs)
 // text.
 QString WriteFailureReason(const QString& path, const QString& systemText);
 
+// Why `path` cannot be opened for reading now: the system's text, or what the name stands for
+// instead of a file (RegularFiles); empty when it can. For a source the library could not open,
+// whose own line says neither.
+QString OpenForReadingFailure(const QString& path);
+
 // Why `path` cannot be opened for reading and writing now, as WriteFailureReason words it; empty
 // when it can. Opened only when it is a regular file (RegularFiles), and left unchanged; a file
 // that was not there is made, empty.

@@ -718,8 +718,9 @@ bool FileToolWindow::SaveProjectTo(const QString& path)
 {
     // Written beside the old project and put in its place only when complete, so a failed save
     // leaves the old one as it was.
-    if (!TextFiles::WriteUtf8(path, ProjectText())) {
-        Prompts().Warning(this, QString(), tr("Could not save file."));
+    QString reason;
+    if (!TextFiles::WriteUtf8(path, ProjectText(), reason)) {
+        Prompts().Warning(this, QString(), WithReason(tr("Could not save file."), reason));
         return false;
     }
     projectPath = path;

@@ -1,13 +1,11 @@
 #include "app/tools/ParsedPDF.h"
 
-#include "app/RegularFiles.h"
 #include "app/tools/FailedFile.h"
 
 #include "pdf/io/DiagnosticLog.h"
 #include "pdf/io/InputFileStream.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <algorithm>
 #include <climits>
@@ -24,8 +22,8 @@ bool ParsedPDF::Open(const QString& filePath, QString& reason)
     auto* source = static_cast<InputFileStream*>(file->GetSourceStream());
     if (source->OpenForReading(utf8) != eSuccess) {
         // The system says best why a file cannot be read, or what the name is instead of a file.
-        QFile probe;
-        if (RegularFiles::Open(probe, filePath, QIODevice::ReadOnly, reason))
+        reason = OpenForReadingFailure(filePath);
+        if (reason.isEmpty())
             reason = QCoreApplication::translate("ParsedPDF", "the file cannot be read");
         return false;
     }

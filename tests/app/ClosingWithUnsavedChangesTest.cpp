@@ -2,12 +2,14 @@
 // or a save that wrote the project, lets the close go on. A save dialog that was cancelled, a
 // Save As into a folder that is not there, and a save whose project folder has gone all keep the
 // window open with its list, its settings and its "*"; Cancel keeps it too, and No resets it.
-// New and Load ask the same question, Load before its file dialog.
+// New and Load ask the same question, Load before its file dialog. A save that fails names the
+// project and why, also one whose name a named pipe or a folder takes.
 
 #include "app/AppIdentity.h"
 #include "app/create/CreateNewPDFWindow.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/ScriptedPrompts.h"
+#include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
 #include "app/support/WindowTestSupport.h"
 #include "app/tools/ListPDFFiles.h"
@@ -107,6 +109,12 @@ private:
 
     static void Trigger(QMainWindow& window, const char* name) { Find<QAction>(window, name)->trigger(); }
 
+    // The warning of a project that could not be written.
+    static QString CouldNotSave(const QString& project, const QString& reason)
+    {
+        return QStringLiteral("Could not save file.\n") + project + QStringLiteral(" cannot be written: ") + reason;
+    }
+
     // The windows that keep projects, with their projects' extensions.
     static constexpr std::pair<const char*, const char*> kTools[] = {
         {"merge", "mpf"}, {"split", "spf"}, {"watermark", "wpf"}, {"crop", "cpf"}, {"editor", "cnp"}};
@@ -128,7 +136,8 @@ private slots:
         QTest::addColumn<QString>("extension"); // of the tool's projects
         // "as cancelled": Yes, and the Save Project dialog cancelled; "as fails": Yes, and a name
         // in a folder that is not there; "save fails": Yes, on a saved project whose folder has
-        // gone since; "saved": Yes, and a name where the project can be written.
+        // gone since; "as taken fails": Yes, and a name that a named pipe or a folder takes, or
+        // that lies under a plain file; "saved": Yes, and a name where the project can be written.
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("closes");
         for (const auto& [tool, extension] : kTools) {
@@ -138,6 +147,7 @@ private slots:
             };
             row("as cancelled", false);
             row("as fails", false);
+            row("as taken fails", false);
             row("save fails", false);
             row("cancel", false);
             row("no", true);
@@ -175,10 +185,27 @@ private slots:
         prompts.questionAnswers = {road == QLatin1String("cancel") ? QMessageBox::Cancel
                                    : road == QLatin1String("no")   ? QMessageBox::No
                                                                    : QMessageBox::Yes};
+        // The name whose save fails, and why.
+        QString failing = project;
+        QString why = QStringLiteral("No such file or directory");
         if (road == QLatin1String("as fails"))
-            prompts.fileNameAnswers = QStringList{projects + QStringLiteral("/missing/kept.") + extension};
-        else if (road == QLatin1String("saved"))
-            prompts.fileNameAnswers = QStringList{project};
+            failing = projects + QStringLiteral("/missing/kept.") + extension;
+        if (road == QLatin1String("as taken fails")) {
+            failing = projects + QStringLiteral("/taken.") + extension;
+            why = QStringLiteral("it is a named pipe, not a file");
+            if (tool == QLatin1String("split") || tool == QLatin1String("editor")) {
+                QVERIFY(QDir().mkpath(failing));
+                why = QStringLiteral("it is a folder, not a file");
+            } else if (tool == QLatin1String("watermark")) {
+                QVERIFY(TestPDF::Write(failing, "plain"));
+                failing += QStringLiteral("/kept.") + extension;
+                why = QStringLiteral("Not a directory");
+            } else {
+                QVERIFY(MakeNamedPipe(failing));
+            }
+        }
+        if (failing != project || road == QLatin1String("saved"))
+            prompts.fileNameAnswers = QStringList{failing};
         const int dialogsBefore = prompts.Of(QStringLiteral("saveFileName")).size();
 
         QCOMPARE(window->close(), closes);
@@ -188,7 +215,7 @@ private slots:
         const bool fails = road.endsWith(QLatin1String("fails"));
         QCOMPARE(prompts.Of(QStringLiteral("warning")).size(), fails ? 1 : 0);
         if (fails)
-            QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text, QStringLiteral("Could not save file."));
+            QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text, CouldNotSave(failing, why));
         QCOMPARE(window->isVisible(), !closes);
         if (closes) {
             // The window is back at its defaults, saved or discarded alike.
@@ -250,7 +277,9 @@ private slots:
         }
         QCOMPARE(prompts.Of(QStringLiteral("openFileName")).size(), 0);
         QCOMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
-        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text, QStringLiteral("Could not save file."));
+        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
+                 CouldNotSave(gone + QStringLiteral("/kept.") + extension,
+                              QStringLiteral("No such file or directory")));
 
         prompts.questionAnswers = {QMessageBox::No};
         Trigger(*window, qPrintable(action));

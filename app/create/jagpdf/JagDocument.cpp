@@ -130,8 +130,11 @@ void JagDocument::CheckWriting() const
 void JagDocument::FailWriting(const std::string& inMessage, int inCode)
 {
     mState = eFailed;
-    mFailure = inMessage;
-    Refuse(inCode, inMessage);
+    // A write the system refused (a full disk) says best why in the system's words: the caller
+    // puts them beside the name the user knows, which is not always the file written here.
+    const std::string refused = mWriter->GetOutputFile().GetWriteFailure();
+    mFailure = inCode == JAG_ERR_IO && !refused.empty() ? refused : inMessage;
+    Refuse(inCode, mFailure);
 }
 
 void JagDocument::StartPage(double inWidth, double inHeight)

@@ -10,7 +10,8 @@
 // draws it.
 // Every call checks its arguments and the order of calls and throws JagFailure, before writing
 // anything, when it refuses. A failure while writing the file leaves the document failed: every
-// later call but Abandon is refused. A document that is abandoned (or destroyed) before Finalize
+// later call but Abandon is refused; a write the system refused fails with the system's text
+// ("No space left on device"). A document that is abandoned (or destroyed) before Finalize
 // succeeded closes and deletes its file. One thread at a time.
 
 #include "app/create/jagpdf/JagImageFile.h"

@@ -7,7 +7,8 @@
  * Errors: every call sets the calling thread's error state, read by jag_error_code (0 when the
  * call succeeded) and jag_error_msg. A failed call returns a non-zero jag_error, a null handle or
  * 0; a call refused for its arguments or for being out of order writes nothing. A document whose
- * file could not be written refuses every later call but the release.
+ * file could not be written refuses every later call but the release; where the system refused
+ * the write, the message is the system's text ("No space left on device").
  *
  * Handles: every handle a call returns is a new reference that the caller gives back with
  * jag_release; jag_addref takes another one. A handle stays valid while it is referenced, but

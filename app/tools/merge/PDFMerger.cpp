@@ -67,6 +67,11 @@ MergeResult PDFMerger::MergeStaged(const QStringList& files, const QString& outp
             return result;
         }
         const bool appended = output->AppendAllPages(files.at(i));
+        // The document failed, not the input: no later input could be added either.
+        if (output->WriteRefused()) {
+            result.failure = output->LastFailure();
+            return result;
+        }
         if (appended || output->PagesOfLastInput() > 0)
             ++added;
         if (!appended)

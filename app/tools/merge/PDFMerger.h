@@ -5,9 +5,11 @@
 // the check when one is given, and only then put in the output's place: a stopped job, a failed
 // end, a document that does not read back and one to which no input could be added leave the
 // output path as it was, an existing file included, and so does memory that runs out, which
-// fails the merge with that reason. The engine never touches an input: an output that is one of
-// them (same device and inode) fails the job before anything is written. The library is reached
-// only through the output that the factory makes, one per job.
+// fails the merge with that reason. A write of the document that the system refuses (a full
+// disk) ends the job there, naming the output and the system's reason: the input being added
+// is not listed as failed. The engine never touches an input: an output that is one of them
+// (same device and inode) fails the job before anything is written. The library is reached only
+// through the output that the factory makes, one per job.
 
 #include "app/tools/FailedFile.h"
 #include "app/tools/merge/IMergeOutput.h"

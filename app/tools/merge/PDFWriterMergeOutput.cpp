@@ -35,12 +35,18 @@ public:
         // No extra objects are copied beside the pages.
         const AppendPagesResult result = writer.AppendPDFPagesFromPDF(Utf8(inputPath), PageSelection(), {});
         pagesOfLastInput = static_cast<int>(result.mPageObjectIDs.size());
+        // A write the disk refused ends the whole document, whatever the input.
+        writeRefused = writer.GetObjectsContext().HasFailed();
+        if (writeRefused)
+            return Failed(WriteOrLibraryReason());
         if (result.mStatus == eSuccess)
             return pagesOfLastInput > 0 || Failed(NoPagesReason());
-        // A write the disk refused ends the whole document, whatever the input; an input that
-        // cannot be read adds nothing.
-        if (result.mFailedPages.empty() || writer.GetObjectsContext().HasFailed())
-            return Failed(WriteOrLibraryReason());
+        // An input that cannot be read adds nothing; the library's line says nothing of a name
+        // that is no file, or of the system's reason.
+        if (result.mFailedPages.empty()) {
+            const QString notOpened = OpenForReadingFailure(inputPath);
+            return Failed(notOpened.isEmpty() ? LibraryFailureReason() : notOpened);
+        }
         // A page that cannot be copied costs only itself: the pages after it are in the
         // document, and the input is listed with the first such page.
         PageFailures failures;
@@ -49,6 +55,8 @@ public:
     }
 
     int PagesOfLastInput() const override { return pagesOfLastInput; }
+
+    bool WriteRefused() const override { return writeRefused; }
 
     bool End() override
     {
@@ -76,6 +84,7 @@ private:
     QString document;
     PDFWriter writer;
     int pagesOfLastInput = 0;
+    bool writeRefused = false;
 };
 
 } // namespace

@@ -644,8 +644,9 @@ private slots:
         QCOMPARE(files.size(), 3);
     }
 
-    // A page whose images cannot be written is not written either, nor is their folder.
-    void htmlExportFailsCleanly_data()
+    // A page whose images cannot be written is not written either, nor is their folder; a PDF
+    // that finds no room is named with the system's reason.
+    void exportFailsCleanly_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("named"); // in the reason
@@ -654,9 +655,10 @@ private slots:
         QTest::newRow("no room for the image's copy") << "full" << "page_files";
         QTest::newRow("page name taken by a named pipe")
             << "pipe" << "page.html cannot be written: it is a named pipe, not a file";
+        QTest::newRow("no room for the PDF") << "full pdf" << "page.pdf cannot be written: File too large";
     }
 
-    void htmlExportFailsCleanly()
+    void exportFailsCleanly()
     {
         QFETCH(QString, fault);
         QFETCH(QString, named);
@@ -672,14 +674,15 @@ private slots:
             QVERIFY(QFile::remove(Resized(QStringLiteral("shown1.png"))));
         if (fault == QLatin1String("pipe"))
             QVERIFY(MakeNamedPipe(site + QStringLiteral("/page.html")));
-        editor.prompts.fileNameAnswers << site + QStringLiteral("/page.html");
+        const bool pdf = fault == QLatin1String("full pdf");
+        editor.prompts.fileNameAnswers << site + (pdf ? QStringLiteral("/page.pdf") : QStringLiteral("/page.html"));
         {
             std::optional<FileSizeLimit> full;
-            if (fault == QLatin1String("full")) {
+            if (fault.startsWith(QLatin1String("full"))) {
                 full.emplace(16);
                 QVERIFY(full->IsSet());
             }
-            editor.Click("buttonExportHTML");
+            editor.Click(pdf ? "buttonExportPDF" : "buttonExportHTML");
         }
         const QStringList warnings = editor.Messages(QStringLiteral("warning"));
         QCOMPARE(warnings.size(), 1);

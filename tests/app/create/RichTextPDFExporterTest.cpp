@@ -7,6 +7,7 @@
 #include "app/create/RichTextPDFExporter.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/PDFReaders.h"
+#include "app/tools/StagedOutput.h"
 #include "pdf/support/JPEGTestSupport.h"
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -596,20 +598,25 @@ private slots:
         QCOMPARE(DigestWithoutID(path), QByteArray("ace525752c34d8951431324e091a4e6ec30570bb4696a7a3d151377255b9de99"));
     }
 
-    // Whatever fails, the caller hears of it and no file is left.
+    // Whatever fails, the caller hears of it, with the reason when the file or an image is to
+    // blame, and no file is left.
     void failuresLeaveNoFile_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("missing image") << 0;
-        QTest::newRow("image that is not one") << 1;
-        QTest::newRow("folder that does not exist") << 2;
-        QTest::newRow("margin larger than the page") << 3;
-        QTest::newRow("no editor") << 4;
+        QTest::addColumn<QString>("reason"); // [folder]: the test's folder
+        QTest::newRow("missing image") << 0 << "the image [folder]/gone.png cannot be read: No such file or directory";
+        QTest::newRow("image that is not one") << 1 << "the image [folder]/not an image.png is not a JPEG or PNG image";
+        QTest::newRow("folder that does not exist")
+            << 2 << "[folder]/no such folder/failed.pdf cannot be written: No such file or directory";
+        QTest::newRow("margin larger than the page") << 3 << "";
+        QTest::newRow("no editor") << 4 << "";
+        QTest::newRow("rename refused") << 5 << "[folder]/failed.pdf cannot be written: Operation not permitted";
     }
 
     void failuresLeaveNoFile()
     {
         QFETCH(int, kind);
+        QFETCH(QString, reason);
         QFile notAnImage(In("not an image.png"));
         QVERIFY(notAnImage.open(QIODevice::WriteOnly) && notAnImage.write("text") == 4);
         notAnImage.close();
@@ -622,7 +629,14 @@ private slots:
         QString path = In("failed.pdf");
         if (kind == 2)
             path = In("no such folder/failed.pdf");
-        QVERIFY(!exporter.ExportDocumentToPDF(path, kind == 4 ? nullptr : &editor, 595, 842, kind == 3 ? 300 : 50));
+        if (kind == 5)
+            StagedOutput::SetNameStepWatcher(
+                [](StagedOutput::NameStep, const QString&, const QString&) { return false; });
+        const auto unwatch = qScopeGuard([] { StagedOutput::SetNameStepWatcher({}); });
+        QString failure;
+        QVERIFY(!exporter.ExportDocumentToPDF(path, kind == 4 ? nullptr : &editor, 595, 842, kind == 3 ? 300 : 50,
+                                              &failure));
+        QCOMPARE(failure, reason.replace(QLatin1String("[folder]"), folder.path()));
         QVERIFY(!QFile::exists(path));
     }
 

@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/ocr/ExtractTextFromScanWindow.h"
 #include "app/support/AppTestMain.h"
+#include "app/support/FileSizeLimit.h"
 #include "app/support/PDFReaders.h"
 #include "app/support/RenderedScan.h"
 #include "app/support/ScriptedPrompts.h"
@@ -321,6 +322,40 @@ private slots:
             }
         }
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // An export or an append that finds no room names its file and the system's reason, and
+    // keeps the file as it was.
+    void writesToAFullDiskNameTheirFile_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("PDF") << "buttonExportToPDF" << "full.pdf" << "Could not export file.";
+        QTest::newRow("TXT") << "buttonExportToTXT" << "full.txt" << "Could not export file.";
+        QTest::newRow("append") << "buttonAppendToTXT" << "appended.txt" << "Could not append text.";
+    }
+
+    void writesToAFullDiskNameTheirFile()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        ScriptedPrompts prompts;
+        ExtractTextFromScanWindow window;
+        window.OpenWindow();
+        Editor(window)->setPlainText(QStringLiteral("A text that finds no room"));
+        const QString target = scratch.filePath(name);
+        QVERIFY(WriteFile(target, "old"));
+        prompts.fileNameAnswers.append(target);
+        {
+            const FileSizeLimit full(3); // the old file, and not a byte more
+            QVERIFY(full.IsSet());
+            Click(window, qPrintable(button));
+        }
+        QCOMPARE(Texts(prompts.Of(QStringLiteral("warning"))),
+                 QStringList{message + "\n" + target + " cannot be written: File too large"});
+        QCOMPARE(Contents(target), QByteArray("old"));
     }
 };
 

@@ -48,6 +48,8 @@ public:
 
     int PagesOfLastInput() const override { return pagesOfLastInput; }
 
+    bool WriteRefused() const override { return false; }
+
     bool End() override
     {
         script.Record(QStringLiteral("end"));

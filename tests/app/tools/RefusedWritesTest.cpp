@@ -109,8 +109,9 @@ private slots:
                 PDFMerger merger;
                 const MergeResult result = merger.Merge({source}, target);
                 QVERIFY(!result.written);
-                reasons << result.failure;
-                failed = result.failedFiles;
+                // The output failed, not the document read.
+                QVERIFY(result.failedFiles.isEmpty());
+                failed = {{source, result.failure}};
             } else if (tool == QLatin1String("watermark")) {
                 const FontCatalog fonts(QStringList{QStringLiteral("/usr/share/fonts/truetype/dejavu")});
                 PDFWatermarker watermarker;

@@ -3,13 +3,15 @@
 // folders, the "*" marker and the unsaved-changes question, projects with their exact bytes,
 // and closing or opening the window while a merge runs. The PDF checks and the merge output are
 // stand-ins: a file is a readable PDF when it starts with "%PDF" (or is a fake merge output)
-// and does not say ENCRYPTED.
+// and does not say ENCRYPTED. Merges that fail on a full disk or a named pipe go through the
+// library.
 
 #include "app/AppIdentity.h"
 #include "app/AppSettings.h"
 #include "app/SetModifiedMarker.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/FakeMergeOutput.h"
+#include "app/support/FileSizeLimit.h"
 #include "app/support/SpecialFiles.h"
 #include "app/support/RunningProgramFile.h"
 #include "app/support/ScriptedPrompts.h"
@@ -30,13 +32,16 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
 
+// Nothing of a name that is no file: a named pipe would keep the read waiting.
 QByteArray Contents(const QString& path)
 {
-    return TestPDF::Read(path);
+    return QFileInfo(path).isFile() ? TestPDF::Read(path) : QByteArray();
 }
 
 class TestableMergeWindow : public MergePDFFilesWindow {
@@ -44,6 +49,8 @@ public:
     explicit TestableMergeWindow(FakeMergeScript& script) : script(script) {}
 
     FakeMergeScript& script;
+    // Merges through the PDF library instead of the script.
+    bool library = false;
     QList<QUrl> openedUrls;
     // Folders whose merged documents the check pretends cannot be read.
     QStringList unreadable;
@@ -73,7 +80,7 @@ protected:
     int PDFPageCount(const QString& path) const override { return Contents(path).count("PAGE"); }
     bool IsEncryptedPDF(const QString& path) const override { return Contents(path).contains("ENCRYPTED"); }
     void OpenUrl(const QUrl& url) override { openedUrls.append(url); }
-    MergeOutputFactory OutputFactory() const override { return script.Factory(); }
+    MergeOutputFactory OutputFactory() const override { return library ? MergeOutputFactory() : script.Factory(); }
 };
 
 QAction* Action(QWidget& window, const char* name)
@@ -630,6 +637,63 @@ private slots:
         QVERIFY(Find<QPushButton>(window, "buttonMergeFiles")->isEnabled());
     }
 
+    // Through the library: a disk with no room names the output and the system's reason, not the
+    // documents read, and a source that is no file is named with what it is.
+    void aMergeNamesTheFileThatFailedAndWhy_data()
+    {
+        QTest::addColumn<int>("pages");     // of the document merged
+        QTest::addColumn<int>("sizeLimit"); // bytes a file may take while the job runs; -1: none
+        QTest::addColumn<bool>("pipe");     // a named pipe is listed before the document
+        QTest::addColumn<QString>("why");   // with the paths of [output] and [pipe]
+        const QString full = QStringLiteral("Could not merge documents.\n\n[output] cannot be written: File too large");
+        QTest::newRow("disk wholly full") << 1 << 0 << false << full;
+        // Pages beyond the library's buffer: the refusal comes while the document is added.
+        QTest::newRow("a little room") << 3000 << 2000 << false << full;
+        QTest::newRow("named pipe among the sources")
+            << 1 << -1 << true
+            << "The documents were merged, but the following PDF documents could not be added:\n\n[pipe] (it is a "
+               "named pipe, not a file)\n";
+    }
+
+    void aMergeNamesTheFileThatFailedAndWhy()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, sizeLimit);
+        QFETCH(bool, pipe);
+        QFETCH(QString, why);
+        ScriptedPrompts prompts;
+        FakeMergeScript script;
+        TestableMergeWindow window(script);
+        window.library = true;
+        window.OpenWindow();
+        const QString dir = Fresh(QStringLiteral("library"));
+        QStringList texts;
+        for (int page = 1; page <= pages; ++page)
+            texts << QStringLiteral("Page %1").arg(page);
+        const QString input = dir + QStringLiteral("/input.pdf");
+        QVERIFY(TestPDF::Write(input, TestPDF::Make(texts)));
+        const QString fifo = dir + QStringLiteral("/pipe.pdf");
+        QVERIFY(MakeNamedPipe(fifo));
+        // Loaded as a project: adding the pipe would read it.
+        const QString project = dir + QStringLiteral("/list.mpf");
+        QVERIFY(TestPDF::Write(project, ((pipe ? fifo + "\n" : QString()) + input + "\n").toUtf8()));
+        const QString output = dir + QStringLiteral("/merged.pdf");
+        prompts.fileNameAnswers = QStringList{project, output};
+        Action(window, "actionLoad")->trigger();
+        {
+            std::optional<FileSizeLimit> full;
+            if (sizeLimit >= 0) {
+                full.emplace(static_cast<rlim_t>(sizeLimit));
+                QVERIFY(full->IsSet());
+            }
+            Click(window, "buttonMergeFiles");
+            QTRY_COMPARE_WITH_TIMEOUT(prompts.Of(QStringLiteral("warning")).size(), 1, AppTest::kEventTimeoutMs);
+        }
+        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
+                 why.replace(QLatin1String("[output]"), output).replace(QLatin1String("[pipe]"), fifo));
+        QCOMPARE(QFile::exists(output), pipe);
+    }
+
     void aMergeThatCannotStartSaysWhy()
     {
         ScriptedPrompts prompts;
@@ -865,10 +929,12 @@ private slots:
         window.OpenWindow();
         emit List(window)->FilesDropped({Pdf(QStringLiteral("badsave/a.pdf"))});
 
-        prompts.fileNameAnswers = QStringList{folder.filePath(QStringLiteral("badsave/no such folder/p.mpf"))};
+        const QString missing = folder.filePath(QStringLiteral("badsave/no such folder/p.mpf"));
+        prompts.fileNameAnswers = QStringList{missing};
         Action(window, "actionSave_As")->trigger();
         QCOMPARE(prompts.Of(QStringLiteral("warning")).size(), 1);
-        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text, QStringLiteral("Could not save file."));
+        QCOMPARE(prompts.Of(QStringLiteral("warning"))[0].text,
+                 "Could not save file.\n" + missing + " cannot be written: No such file or directory");
         QCOMPARE(window.windowTitle(), kTitle + "*");
 
         // A folder that may not be written: the old project stays whole. (The superuser may

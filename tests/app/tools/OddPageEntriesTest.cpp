@@ -6,6 +6,7 @@
 
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"
+#include "app/support/PDFReaders.h"
 #include "app/support/TestPDF.h"
 #include "app/FontCatalog.h"
 #include "app/tools/crop/PDFCropper.h"
@@ -92,11 +93,14 @@ QList<FailedFile> RunTool(const QString& tool, const QString& path, const QStrin
     } else if (tool == QLatin1String("crop")) {
         failed = PDFCropper().CropDocuments({path}, 1, 10, 10, 80, 80, folder, QStringLiteral("[FileName]"));
     } else {
+        // "watermark in percent": at the bottom left, 50 % of the page's width from its left edge.
+        const bool percent = tool.endsWith(QLatin1String("percent"));
         const FontCatalog fonts(QStringList{QStringLiteral("/usr/share/fonts/truetype/dejavu")});
         PDFWatermarker watermarker;
         watermarker.SetFontCatalog(&fonts);
         failed = watermarker.AddTextWatermark({path}, QStringLiteral("Stamp"), QStringLiteral("DejaVuSans"), 20,
-                                              0xFF0000, 4, 0, 0, 0, folder, QStringLiteral("[FileName]"));
+                                              0xFF0000, percent ? 2 : 4, percent ? 1 : 0, percent ? 50 : 0, 0, folder,
+                                              QStringLiteral("[FileName]"));
     }
     if (written)
         *written = target;
@@ -387,6 +391,12 @@ private slots:
             << "<< /Type /Page /A [1 2 >> >> " + rest << "merge" << "page 1 could not be copied: " + unclosed;
         QTest::newRow("/A [1 2 >> >> before Type, watermark")
             << "<< /A [1 2 >> >> /Type /Page " + rest << "watermark" << "page 1 could not be watermarked: " + unclosed;
+        // Percents are of page 2, the first page that reads, not of A4.
+        QTest::newRow("/A [1 2 >> >> before Type, watermark in percent")
+            << "<< /A [1 2 >> >> /Type /Page " + rest << "watermark in percent"
+            << "page 1 could not be watermarked: " + unclosed;
+        QTest::newRow("/A [1 2 >> >> before Type, crop")
+            << "<< /A [1 2 >> >> /Type /Page " + rest << "crop" << "page 1 could not be cropped: " + unclosed;
     }
 
     // A page the parser cannot read fails alone, with its reason; the others are written.
@@ -404,10 +414,21 @@ private slots:
         if (!reason.isEmpty())
             QCOMPARE(failed[0].reason, reason);
         const QStringList texts = ExternalReaders::PageTexts(written);
+        if (tool == QLatin1String("crop")) {
+            // 10/10/80/80 percent of page 2's 612 x 792.
+            QVERIFY(ExternalReaders::PageBoxes(written).value(1).contains("MediaBox: 61.00 79.00 551.00 713.00"));
+            return;
+        }
         if (tool != QLatin1String("merge")) {
             // The update keeps page 1 as the source has it.
             QCOMPARE(texts.size(), 2);
             QCOMPARE(texts[1], QStringLiteral("Two\n\nStamp"));
+            if (tool.endsWith(QLatin1String("percent"))) {
+                // 50 percent of page 2's 612 points, not of A4's 595.
+                const QList<PDFReaders::Word> words = PDFReaders::Words(written);
+                QCOMPARE(words.value(words.size() - 1).text, QStringLiteral("Stamp"));
+                QVERIFY2(qAbs(words.last().xMin - 306) < 3, qPrintable(QString::number(words.last().xMin)));
+            }
             return;
         }
         QString report;

@@ -3,6 +3,7 @@
 #include "app/tools/FailedFile.h"
 #include "app/tools/ParsedPDF.h"
 
+#include "pdf/io/DiagnosticLog.h"
 #include "pdf/io/InputFile.h"
 #include "pdf/objects/PDFDictionary.h"
 #include "pdf/objects/RefCountPtr.h"
@@ -52,11 +53,15 @@ QSize FirstPageSize(PDFParser& parser)
 
 QSize ShownFirstPageSize(PDFParser& parser)
 {
-    RefCountPtr<PDFDictionary> page(parser.ParsePage(0));
-    InheritedPageValues::ShownArea area;
-    if (!page || !InheritedPageValues().Shown(&parser, page.GetPtr(), area))
-        return QSize(kFallbackPageWidth, kFallbackPageHeight);
-    return QSize(WholePoints(area.ShownWidth()), WholePoints(area.ShownHeight()));
+    // A page passed over here fails again, with its reason, where a tool reads it.
+    DiagnosticLog::FailuresPassedOver passing;
+    for (uint32_t index = 0; index < parser.GetPageCount(); ++index) {
+        RefCountPtr<PDFDictionary> page(parser.ParsePage(index));
+        InheritedPageValues::ShownArea area;
+        if (page && InheritedPageValues().Shown(&parser, page.GetPtr(), area))
+            return QSize(WholePoints(area.ShownWidth()), WholePoints(area.ShownHeight()));
+    }
+    return QSize(kFallbackPageWidth, kFallbackPageHeight);
 }
 
 namespace {

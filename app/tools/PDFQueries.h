@@ -48,6 +48,8 @@ QSize FirstPageSize(PDFParser& parser);
 
 // The first page's size as a reader shows it, in whole points: its CropBox within its MediaBox,
 // width and height swapped when /Rotate turns it on its side (InheritedPageValues::Shown). The
-// watermark places its marks and counts percent offsets in this area, and its preview draws it.
-// No first page, or a box that cannot be used, gives 595 x 842.
+// watermark places its marks and counts percent offsets in this area, the crop its rectangle, and
+// their previews draw it. The first page that cannot be read, or whose box cannot be used, is
+// passed over for the next: a damaged page does not make the others A4. No such page gives
+// 595 x 842.
 QSize ShownFirstPageSize(PDFParser& parser);

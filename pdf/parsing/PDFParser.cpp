@@ -1142,6 +1142,15 @@ PDFParser::ObjectStreamDataPtr PDFParser::GetObjectStream(uint32_t inStreamID, u
     return data;
 }
 
+bool PDFParser::ReadObjectStreamData(uint32_t inStreamID, const std::function<void(const Byte*, size_t)>& inRead)
+{
+    ObjectStreamDataPtr data = GetObjectStream(inStreamID, 0);
+    if (!data || !data->mInMemory)
+        return false;
+    inRead(data->mData.bytes.get(), data->mData.size);
+    return true;
+}
+
 PDFParser::ObjectStreamDataPtr PDFParser::LoadObjectStream(uint32_t inStreamID, uint32_t inObjectID)
 {
     if (std::find(mObjectStreamsInProgress.begin(), mObjectStreamsInProgress.end(), inStreamID) !=

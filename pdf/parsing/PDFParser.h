@@ -20,6 +20,7 @@
 #include "pdf/parsing/XrefTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -104,6 +105,10 @@ public:
     // The value, with an indirect reference (one level) replaced by the object it names.
     PDFObject* ResolveDictionaryValue(PDFDictionary* inDictionary, const std::string& inKey);
     PDFObject* ResolveArrayElement(PDFArray* inArray, uint32_t inIndex);
+    // Hands inRead the decoded data of object stream inStreamID as the parser keeps it for reading
+    // its objects, so that a caller who reads it whole does not decode it a second time. False
+    // when the stream cannot be read or is too large to be kept; inRead is then not called.
+    bool ReadObjectStreamData(uint32_t inStreamID, const std::function<void(const Byte*, size_t)>& inRead);
 
     // The byte count of a stream's data in the file: its Length when "endstream" (or "endobj")
     // follows that many bytes; otherwise (Length missing, unreadable or wrong) the distance to the

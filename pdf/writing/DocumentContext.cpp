@@ -621,9 +621,17 @@ OpStatus DocumentContext::WriteInfoDictionary(PDFDictionary* inKeptEntries, Copy
 
 OpStatus DocumentContext::WriteTrailerDictionaryValues(DictionaryContext* inTrailerDictionary)
 {
+    // Readers resolve no object numbered beyond what a PDF file may hold (our parser neither): a
+    // file that numbers one is refused rather than written unreadable.
+    const ObjectIDType size = mObjectsContext->GetInDirectObjectsRegistry().GetObjectsCount();
+    if (size > XrefTable::kMaxSize) {
+        TraceMessage("DocumentContext::WriteTrailerDictionaryValues, the document would number %lld objects, more than "
+                     "the %u a PDF file may hold",
+                     static_cast<long long>(size), XrefTable::kMaxSize);
+        return eFailure;
+    }
     if (inTrailerDictionary->WriteKey(scSize) == eSuccess)
-        inTrailerDictionary->WriteIntegerValue(
-            static_cast<long long>(mObjectsContext->GetInDirectObjectsRegistry().GetObjectsCount()));
+        inTrailerDictionary->WriteIntegerValue(static_cast<long long>(size));
     if (mTrailerValues.mPrev != 0 && inTrailerDictionary->WriteKey(scPrev) == eSuccess)
         inTrailerDictionary->WriteIntegerValue(mTrailerValues.mPrev);
 

@@ -2,6 +2,8 @@
 
 #include "pdf/io/DiagnosticLog.h"
 
+#include <algorithm>
+
 namespace {
 
 // A table row has ten digits for the position; a file that grew past them cannot be indexed.
@@ -101,9 +103,10 @@ void IndirectObjectsReferenceRegistry::RestoreEntry(ObjectIDType inObjectID, con
         mEntries[inObjectID] = inEntry;
 }
 
-OpStatus IndirectObjectsReferenceRegistry::LoadFromParsedFile(ObjectIDType inXrefSize, const XrefEntryAccessor& inEntryAt)
+OpStatus IndirectObjectsReferenceRegistry::LoadFromParsedFile(ObjectIDType inXrefSize, const XrefEntryAccessor& inEntryAt,
+                                                              ObjectIDType inNamedCount)
 {
-    if (inXrefSize < 2)
+    if (inXrefSize < 2 && inNamedCount < 2)
         return eSuccess;
     // Loaded entries are indexed by their ids: anything reserved before would shift them.
     if (mEntries.size() != 1) {
@@ -112,7 +115,7 @@ OpStatus IndirectObjectsReferenceRegistry::LoadFromParsedFile(ObjectIDType inXre
                      static_cast<long>(mEntries.size()));
         return eFailure;
     }
-    mEntries.reserve(inXrefSize);
+    mEntries.reserve(std::max(inXrefSize, inNamedCount));
     for (ObjectIDType id = 1; id < inXrefSize; ++id) {
         XrefEntry source = inEntryAt(id);
         RegistryEntry entry;
@@ -141,6 +144,11 @@ OpStatus IndirectObjectsReferenceRegistry::LoadFromParsedFile(ObjectIDType inXre
         }
         mEntries.push_back(entry);
     }
+    RegistryEntry named;
+    named.mInThisSection = false;
+    named.mKind = eRegistryEntryFree;
+    while (mEntries.size() < inNamedCount)
+        mEntries.push_back(named);
     return eSuccess;
 }
 

@@ -53,8 +53,11 @@ public:
 
     // Appends the entries 1 to inXrefSize - 1 of an existing file's table; none of them is in this
     // section. Only a registry that holds nothing but object 0 can be filled; the caller (the
-    // parser) has checked the table's size against the file.
-    OpStatus LoadFromParsedFile(ObjectIDType inXrefSize, const XrefEntryAccessor& inEntryAt);
+    // parser) has checked the table's size against the file. The ids from the table's end to
+    // inNamedCount - 1, which the file names without holding an object under them, are appended
+    // as free entries outside this section, so that no new object takes one.
+    OpStatus LoadFromParsedFile(ObjectIDType inXrefSize, const XrefEntryAccessor& inEntryAt,
+                                ObjectIDType inNamedCount = 0);
 
     // The number of entries: the next id to be reserved, and the trailer's Size.
     ObjectIDType GetObjectsCount() const { return static_cast<ObjectIDType>(mEntries.size()); }

@@ -6,6 +6,7 @@
 #include "pdf/io/StreamCopier.h"
 #include "pdf/objects/PDFObjectCastPtr.h"
 #include "pdf/objects/PDFObjects.h"
+#include "pdf/parsing/ObjectReferenceScanner.h"
 
 namespace {
 
@@ -126,9 +127,14 @@ OpStatus PDFWriter::StartIncrementalUpdate(const std::string& inSourceFilePath, 
         return eFailure;
     }
 
+    // New objects are numbered past every number the file names, not only past its table: a
+    // reference to an object the file lacks would otherwise come to name one of them.
+    const ObjectIDType namedCount =
+        static_cast<ObjectIDType>(ObjectReferenceScanner::HighestNamedObjectNumber(mModifiedFileParser)) + 1;
     status = mObjectsContext.GetInDirectObjectsRegistry().LoadFromParsedFile(
         mModifiedFileParser.GetXrefSize(),
-        [this](ObjectIDType inID) { return *mModifiedFileParser.GetXrefEntry(static_cast<uint32_t>(inID)); });
+        [this](ObjectIDType inID) { return *mModifiedFileParser.GetXrefEntry(static_cast<uint32_t>(inID)); },
+        namedCount);
     if (status == eSuccess)
         status = mDocumentContext.LoadStateFromModifiedFile(&mModifiedFileParser);
     if (status != eSuccess) {

@@ -1,10 +1,12 @@
 // Pages with entries that other readers read past: Kids entries that are no page (every one of
 // them, too), a Contents array holding an item that is no stream or one the table misplaces, a
-// closing token where a page's value or key belongs, a hexadecimal string holding other bytes.
-// Judged by qpdf and pdftotext.
+// closing token where a page's value or key belongs, a hexadecimal string holding other bytes,
+// references to objects the file lacks, which an update's objects must not come to be. Judged by
+// qpdf, pdfinfo, mutool and pdftotext.
 
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"
+#include "app/support/PDFReaders.h"
 #include "app/support/TestPDF.h"
 #include "app/FontCatalog.h"
 #include "app/tools/crop/PDFCropper.h"
@@ -27,17 +29,52 @@ const QByteArray kResources = "/Resources << /Font << /F1 3 0 R >> >>";
 // Two pages showing "One" and "Two" (objects 4 and 6, their content 5 and 7, the font 3, object 8
 // a null unless given), `between` standing between them in Kids; page 1 given whole unless `page1`
 // is empty.
+QList<QByteArray> TwoPageBodies(const QByteArray& between, const QByteArray& page1 = QByteArray(),
+                                const QByteArray& object8 = "null")
+{
+    return {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R " + between + " 6 0 R] /Count 2 >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            page1.isEmpty() ? "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 5 0 R >>"
+                            : page1,
+            TestPDF::Stream("BT /F1 24 Tf 72 700 Td (One) Tj ET"),
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 7 0 R >>",
+            TestPDF::Stream("BT /F1 24 Tf 72 700 Td (Two) Tj ET"), object8};
+}
+
 QByteArray TwoPages(const QByteArray& between, const QByteArray& page1 = QByteArray(),
                     const QByteArray& object8 = "null")
 {
-    return TestPDF::Assemble(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R " + between + " 6 0 R] /Count 2 >>",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-         page1.isEmpty() ? "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 5 0 R >>"
-                         : page1,
-         TestPDF::Stream("BT /F1 24 Tf 72 700 Td (One) Tj ET"),
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 7 0 R >>",
-         TestPDF::Stream("BT /F1 24 Tf 72 700 Td (Two) Tj ET"), object8});
+    return TestPDF::Assemble(TwoPageBodies(between, page1, object8));
+}
+
+// The eight bodies as a file whose objects 2 and 8 lie in an object stream (object 9), listed by a
+// cross-reference stream (object 10) that also places an object 11 in object 3, which is no stream.
+QByteArray WithObjectStream(const QList<QByteArray>& bodies)
+{
+    const QByteArray header = "2 0 8 " + QByteArray::number(bodies[1].size() + 1) + " ";
+    QByteArray pdf("%PDF-1.5\n"), rows(6, '\0'); // W [1 4 1]; object 0 is free
+    auto row = [&rows](int type, int field, char index) {
+        rows += char(type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            rows += char(field >> shift);
+        rows += index;
+    };
+    for (int id = 1; id <= 10; ++id) {
+        if (id == 2 || id == 8) {
+            row(2, 9, id == 8);
+            continue;
+        }
+        row(1, pdf.size(), 0);
+        if (id == 10)
+            row(2, 3, 0);
+        const QByteArray body =
+            id == 9    ? TestPDF::Stream(header + bodies[1] + " " + bodies[7],
+                                         " /Type /ObjStm /N 2 /First " + QByteArray::number(header.size()))
+            : id == 10 ? TestPDF::Stream(rows, " /Type /XRef /W [1 4 1] /Size 12 /Root 1 0 R")
+                       : bodies[id - 1];
+        pdf += QByteArray::number(id) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    return pdf + "startxref\n" + QByteArray::number(pdf.lastIndexOf("10 0 obj")) + "\n%%EOF\n";
 }
 
 // Runs the tool on the file into a new folder; `written` gets the file it wrote (split: the first
@@ -56,11 +93,14 @@ QList<FailedFile> RunTool(const QString& tool, const QString& path, const QStrin
     } else if (tool == QLatin1String("crop")) {
         failed = PDFCropper().CropDocuments({path}, 1, 10, 10, 80, 80, folder, QStringLiteral("[FileName]"));
     } else {
+        // "watermark in percent": at the bottom left, 50 % of the page's width from its left edge.
+        const bool percent = tool.endsWith(QLatin1String("percent"));
         const FontCatalog fonts(QStringList{QStringLiteral("/usr/share/fonts/truetype/dejavu")});
         PDFWatermarker watermarker;
         watermarker.SetFontCatalog(&fonts);
         failed = watermarker.AddTextWatermark({path}, QStringLiteral("Stamp"), QStringLiteral("DejaVuSans"), 20,
-                                              0xFF0000, 4, 0, 0, 0, folder, QStringLiteral("[FileName]"));
+                                              0xFF0000, percent ? 2 : 4, percent ? 1 : 0, percent ? 50 : 0, 0, folder,
+                                              QStringLiteral("[FileName]"));
     }
     if (written)
         *written = target;
@@ -93,6 +133,68 @@ private slots:
         QString report;
         QVERIFY2(ExternalReaders::QpdfAccepts(merged, &report), qPrintable(report));
         QCOMPARE(ExternalReaders::PageTexts(merged), QStringList({QStringLiteral("One"), QStringLiteral("Two")}));
+    }
+
+    void numbersTheFileNamesStayItsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("dangling"); // a reference that still names no object
+        QTest::addColumn<int>("sizeBelow");    // the update's Size is below it; 0: the update is refused
+        // Each names the number after the table's last, which an update would give its first object.
+        const QByteArray kids = TwoPages("9 0 R");
+        QTest::newRow("Kids, crop") << kids << "crop" << "9 0 R" << 20;
+        QTest::newRow("Kids, watermark") << kids << "watermark" << "9 0 R" << 40;
+        QTest::newRow("a font, crop") << TwoPages("", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources "
+                                                      "<< /Font << /F1 3 0 R /F2 9 0 R >> >> /Contents 5 0 R >>")
+                                      << "crop" << "9 0 R" << 20;
+        // The object stream's data ends with the reference.
+        QTest::newRow("Kids in an object stream, crop")
+            << WithObjectStream(TwoPageBodies("12 0 R", "", "12 0 R")) << "crop" << "12 0 R" << 20;
+        // Object 9's Length is object 8, object 10's is wrong, object 11 has no end.
+        QList<QByteArray> hidden = TwoPageBodies("", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " +
+                                                         kResources + " /Contents 5 0 R % 40 0 R\n/T (41 0 R \\) (0 0 R)) "
+                                                                      "/H <42 0 R> >>",
+                                                 "6");
+        hidden << "<< /Length 8 0 R >>\nstream\n43 0 R\nendstream" << "<< /Length 2 >>\nstream\n44 0 R\nendstream"
+               << "<< /Length 99 >>\nstream\n> 1";
+        QTest::newRow("in a comment, strings and stream data") << TestPDF::Assemble(hidden) << "crop" << "" << 40;
+        // mutool reads the reference as null.
+        QTest::newRow("beyond what a file may number") << TwoPages("8388608 0 R") << "crop" << "" << 20;
+        QTest::newRow("the most a file may number") << TwoPages("8388607 0 R") << "crop" << "" << 0;
+    }
+
+    // An update numbers its objects past every number the file names: a dangling reference still
+    // names nothing, and the pages stay two for our parser, pdfinfo, qpdf and mutool.
+    void numbersTheFileNamesStayItsOwn()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, tool);
+        QFETCH(QString, dangling);
+        QFETCH(int, sizeBelow);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QVERIFY(TestPDF::Write(path, source));
+        QString written;
+        const QList<FailedFile> failed = RunTool(tool, path, dir.filePath(QStringLiteral("out")), &written);
+        if (sizeBelow == 0) {
+            QCOMPARE(FailedPaths(failed), QStringList{path});
+            QVERIFY2(failed[0].reason.contains(QStringLiteral("more than the 8388608 a PDF file may hold")),
+                     qPrintable(failed[0].reason));
+            return;
+        }
+        QVERIFY2(failed.isEmpty(), qPrintable(FailedFilesText(QString(), failed)));
+        const QByteArray bytes = TestPDF::Read(written);
+        QVERIFY(TestPDF::LastNumberAfter(bytes, "/Size").toInt() < sizeBelow);
+        InputFile file;
+        PDFParser parser;
+        QVERIFY(file.OpenFile(written.toStdString()) == eSuccess && parser.ParseDocument(file.GetInputStream()) == eSuccess);
+        QCOMPARE(parser.GetPageCount(), 2u);
+        QCOMPARE(ExternalReaders::PageCount(written), 2);
+        QCOMPARE(ExternalReaders::Run(QStringLiteral("qpdf"), {"--warning-exit-0", "--show-npages", written}).trimmed(),
+                 QByteArray("2"));
+        if (!dangling.isEmpty())
+            QVERIFY(ExternalReaders::DanglingReferences(written).contains(dangling));
     }
 
     void aDocumentWithoutPagesFails_data()
@@ -289,6 +391,12 @@ private slots:
             << "<< /Type /Page /A [1 2 >> >> " + rest << "merge" << "page 1 could not be copied: " + unclosed;
         QTest::newRow("/A [1 2 >> >> before Type, watermark")
             << "<< /A [1 2 >> >> /Type /Page " + rest << "watermark" << "page 1 could not be watermarked: " + unclosed;
+        // Percents are of page 2, the first page that reads, not of A4.
+        QTest::newRow("/A [1 2 >> >> before Type, watermark in percent")
+            << "<< /A [1 2 >> >> /Type /Page " + rest << "watermark in percent"
+            << "page 1 could not be watermarked: " + unclosed;
+        QTest::newRow("/A [1 2 >> >> before Type, crop")
+            << "<< /A [1 2 >> >> /Type /Page " + rest << "crop" << "page 1 could not be cropped: " + unclosed;
     }
 
     // A page the parser cannot read fails alone, with its reason; the others are written.
@@ -306,10 +414,21 @@ private slots:
         if (!reason.isEmpty())
             QCOMPARE(failed[0].reason, reason);
         const QStringList texts = ExternalReaders::PageTexts(written);
+        if (tool == QLatin1String("crop")) {
+            // 10/10/80/80 percent of page 2's 612 x 792.
+            QVERIFY(ExternalReaders::PageBoxes(written).value(1).contains("MediaBox: 61.00 79.00 551.00 713.00"));
+            return;
+        }
         if (tool != QLatin1String("merge")) {
             // The update keeps page 1 as the source has it.
             QCOMPARE(texts.size(), 2);
             QCOMPARE(texts[1], QStringLiteral("Two\n\nStamp"));
+            if (tool.endsWith(QLatin1String("percent"))) {
+                // 50 percent of page 2's 612 points, not of A4's 595.
+                const QList<PDFReaders::Word> words = PDFReaders::Words(written);
+                QCOMPARE(words.value(words.size() - 1).text, QStringLiteral("Stamp"));
+                QVERIFY2(qAbs(words.last().xMin - 306) < 3, qPrintable(QString::number(words.last().xMin)));
+            }
             return;
         }
         QString report;

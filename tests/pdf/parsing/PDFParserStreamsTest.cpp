@@ -7,6 +7,7 @@
 
 #include "pdf/objects/PDFObjects.h"
 #include "pdf/parsing/IPDFParserExtender.h"
+#include "pdf/parsing/ObjectReferenceScanner.h"
 
 #include "pdf/support/ZlibData.h"
 
@@ -151,8 +152,10 @@ TEST(PDFParserStreamsTest, ObjectStreamsReadInAnyOrder)
 
 TEST(PDFParserStreamsTest, ObjectStreamTooLargeToKeep)
 {
-    // 40 MB of decoded data: read again from its start for each object instead of being kept.
-    std::string objects = "<< /First true >>\n" + std::string(40 * 1024 * 1024, ' ') + "(last)\n";
+    // 40 MB of decoded data: read again from its start for each object instead of being kept, and
+    // by an update's scan for the numbers it names (a reference amid the spaces).
+    std::string objects = "<< /First true >>\n" + std::string(20 * 1024 * 1024, ' ') + "33 0 R" +
+                          std::string(20 * 1024 * 1024, ' ') + "(last)\n";
     std::string header = "30 0 31 " + std::to_string(objects.size() - 7) + " ";
     std::string data = header + objects;
     std::string compressed = Deflate(data);
@@ -177,6 +180,7 @@ TEST(PDFParserStreamsTest, ObjectStreamTooLargeToKeep)
     }
     // Index 0 names object 30, not 32: the wrong object is refused.
     EXPECT_EQ(parsed->parser.ParseObjectByID(32), nullptr);
+    EXPECT_EQ(ObjectReferenceScanner::HighestNamedObjectNumber(parsed->parser), 33u);
 }
 
 namespace {

@@ -255,16 +255,18 @@ PDFObject* PDFObjectParser::ParseHexadecimalString(const std::string& inToken)
                      TraceExcerpt(inToken).c_str());
         return nullptr;
     }
-    // Only the digits: readers drop every other byte, so that is the string they read, and the
-    // string written again reads back as the same.
-    std::string value;
-    value.reserve(inToken.size() - 2);
-    for (size_t i = 1; i + 1 < inToken.size(); ++i) {
-        if (IsHexDigit(inToken[i]))
-            value.push_back(inToken[i]);
+    // White space was dropped with the token; readers take every other byte that is no digit for
+    // a 0, so the string is written again as they read it.
+    std::string value(inToken, 1, inToken.size() - 2);
+    bool others = false;
+    for (char& digit : value) {
+        if (!IsHexDigit(digit)) {
+            digit = '0';
+            others = true;
+        }
     }
-    if (value.size() + 2 < inToken.size())
-        TraceNote("PDFObjectParser::ParseHexadecimalString, bytes that are no hexadecimal digits are dropped: %s",
+    if (others)
+        TraceNote("PDFObjectParser::ParseHexadecimalString, bytes that are no hexadecimal digits read as 0: %s",
                   TraceExcerpt(inToken).c_str());
     if (mExtender)
         value = mExtender->DecryptString(value);

@@ -143,15 +143,16 @@ private slots:
         QTest::addColumn<QByteArray>("hex"); // object 8, which page 1's resources name
         QTest::addColumn<QByteArray>("digits");
         static const char cutFont[] = "<\0< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >";
-        QTest::newRow("a font object cut by a NUL")
-            << QByteArray(cutFont, sizeof cutFont - 1) << QByteArray("eFbee1BaeFeeca");
+        QTest::newRow("a font object cut by a NUL") << QByteArray(cutFont, sizeof cutFont - 1)
+                                                    << QByteArray("00000e0F000000b000e0000e10Ba0eF00000e00e00ca");
         QTest::newRow("delimiters and a comment") << QByteArray("<41 (42) [43] /44 {45} %46\n47>")
-                                                  << QByteArray("41424344454647");
-        QTest::newRow("bytes beyond ASCII, odd digits") << QByteArray("<\xFF" "4\x80" "1\xE9" "4>") << QByteArray("414");
+                                                  << QByteArray("4104200430044045004647");
+        QTest::newRow("bytes beyond ASCII, odd digits")
+            << QByteArray("<\xFF" "4\x80" "1\xE9" "4>") << QByteArray("040104");
     }
 
-    // Only the hexadecimal digits are kept, as readers keep them: what merge writes, our parser
-    // reads back as the same string, and merge takes again.
+    // Every byte that is no hexadecimal digit (white space aside) reads as 0, as readers read it:
+    // what merge writes, our parser reads back as the same string, and merge takes again.
     void hexStringsReadBackAsTheyAreWritten()
     {
         QFETCH(QByteArray, hex);

@@ -153,6 +153,8 @@ TEST(PDFObjectParserTest, ScalarsAndStrings)
     EXPECT_EQ(As<PDFName>(ParseOne("/F#2#41"))->GetValue(), "F#2A");
     EXPECT_EQ(As<PDFHexString>(ParseOne("<41 42>"))->GetValue(), "4142");
     EXPECT_EQ(As<PDFHexString>(ParseOne("<>"))->GetValue(), "");
+    // White space (NUL included) is dropped; any other byte that is no digit reads as 0.
+    EXPECT_EQ(As<PDFHexString>(ParseOne(std::string("<4g 1\x80%<\0F>", 11)))->GetValue(), "401000F");
     EXPECT_EQ(As<PDFLiteralString>(ParseOne("(a\\n\\(b\\)\\\\)"))->GetValue(), "a\n(b)\\");
     EXPECT_EQ(As<PDFLiteralString>(ParseOne("(\\053\\7x\\q)"))->GetValue(), std::string("\x2B\x07xq"));
     EXPECT_EQ(As<PDFLiteralString>(ParseOne("(nested (balanced) parens)"))->GetValue(), "nested (balanced) parens");

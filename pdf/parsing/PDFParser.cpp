@@ -741,7 +741,13 @@ OpStatus PDFParser::ParseXrefRows(XrefTable& ioTable, long long inFirstID, long 
         }
         entry.mGeneration = static_cast<uint32_t>(generation);
         entry.mType = byte == 'n' ? eXrefEntryExisting : eXrefEntryDelete;
-        ioTable.Set(static_cast<uint32_t>(inFirstID + i), entry);
+        // The table is this section's alone: an id it lists twice keeps its first row, as readers
+        // take it.
+        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
+        if (ioTable.Get(id).mType == eXrefEntryUndefined)
+            ioTable.Set(id, entry);
+        else
+            TraceNote("PDFParser::ParseXref, object %u is listed twice in one section; the first row counts", id);
         --rowsLeft;
         // The line end, whatever it is; the next row or subsection starts at the next other byte.
         do
@@ -877,16 +883,21 @@ OpStatus PDFParser::ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* 
     std::unique_ptr<IByteReader> reader(CreateInputStreamReader(inXrefStream));
     if (!reader)
         return eFailure;
+    // An id that Index lists twice keeps its first entry, as readers take it.
+    std::vector<bool> listed;
     for (const auto& segment : segments) {
-        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths) != eSuccess)
+        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths, listed) != eSuccess)
             return eFailure;
     }
     return eSuccess;
 }
 
 OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                          const int inWidths[3])
+                                          const int inWidths[3], std::vector<bool>& ioListed)
 {
+    // A bit per id, kMaxSize bits at most.
+    if (static_cast<unsigned long long>(inFirstID + inCount) > ioListed.size())
+        ioListed.resize(static_cast<size_t>(inFirstID + inCount));
     size_t entrySize = static_cast<size_t>(inWidths[0] + inWidths[1] + inWidths[2]);
     // Entries are read many at a time: a reader call per entry cost more than the entry.
     Byte buffer[4096];
@@ -948,7 +959,15 @@ OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstI
             entry.mObjectPosition = XrefEntry::kUnreadablePosition;
             entry.mGeneration = 0;
         }
-        ioTable.Set(static_cast<uint32_t>(inFirstID + i), entry);
+        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
+        if (ioListed[id]) {
+            TraceNote("PDFParser::ReadXrefStreamSegment, object %u is listed twice in one section; the first entry "
+                      "counts",
+                      id);
+            continue;
+        }
+        ioListed[id] = true;
+        ioTable.Set(id, entry);
     }
     return eSuccess;
 }

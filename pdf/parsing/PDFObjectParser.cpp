@@ -115,6 +115,7 @@ PDFObject* PDFObjectParser::ParseNextObject(IPDFParserExtender* inParserExtender
 {
     mExtender = inParserExtender;
     mNestingLimitHit = false;
+    mStreamDataNotFound = false;
     mObjectsBuilt = 0;
     return ParseObject(0);
 }
@@ -420,10 +421,17 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
     }
 
     // A dictionary followed by "stream" is a stream's dictionary; its data starts right here.
-    if (!GetNextToken(token))
+    if (!GetNextToken(token)) {
+        mStreamDataNotFound = mTokenReader.GetStreamLineEnd() == PDFTokenReader::StreamLineEnd::eNone;
         return dictionary.Detach();
+    }
     if (!Is(token, "stream")) {
         PushFront(token);
+        return dictionary.Detach();
+    }
+    if (mTokenReader.GetStreamLineEnd() == PDFTokenReader::StreamLineEnd::eNulThenLineEnd &&
+        dictionary->Exists("Filter")) {
+        mStreamDataNotFound = true;
         return dictionary.Detach();
     }
     long long position = mPositionProvider ? mPositionProvider->TellPosition() : mTokenReader.GetReadPosition();

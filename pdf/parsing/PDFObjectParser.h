@@ -47,6 +47,10 @@ public:
     // How many objects (the outermost and all inside it) the last ParseNextObject built: a
     // measure of the memory the result holds.
     size_t GetObjectsBuilt() const { return mObjectsBuilt; }
+    // Whether the dictionary that the last ParseNextObject gave is followed by "stream" whose data
+    // readers do not find at one place (no line end after the keyword, or a NUL before that of
+    // data a filter decodes): it stands for a stream that cannot be read.
+    bool StreamDataNotFound() const { return mStreamDataNotFound; }
 
     // The next token that is not a comment: the queue's front first.
     bool GetNextToken(std::string& outToken);
@@ -91,4 +95,5 @@ private:
     size_t mObjectsBuilt = 0;
     // Set when the depth limit was hit, so the enclosing levels fail without a line each.
     bool mNestingLimitHit = false;
+    bool mStreamDataNotFound = false;
 };

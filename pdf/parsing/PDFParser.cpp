@@ -1094,6 +1094,14 @@ PDFObject* PDFParser::ParseExistingInDirectObject(uint32_t inObjectID, const Xre
     PDFObject* body = mObjectParser.ParseNextObject(mParserExtender);
     mObjectParser.SetKeptKeys(nullptr);
     mLastObjectSize = mObjectParser.GetObjectsBuilt();
+    // Read as a dictionary it would lose its data without a word wherever it is copied.
+    if (body && mObjectParser.StreamDataNotFound()) {
+        TraceMessage("PDFParser::ParseExistingInDirectObject, object %u is a stream whose data readers do not find at "
+                     "one place after \"stream\"",
+                     inObjectID);
+        body->Release();
+        return nullptr;
+    }
     if (body && mParserExtender)
         mParserExtender->OnObjectEnd(body);
     return body;

@@ -346,6 +346,7 @@ bool PDFTokenReader::ReadNextToken(std::string& outToken)
 
 bool PDFTokenReader::ReadToken(std::string& token)
 {
+    mStreamLineEnd = StreamLineEnd::eLineEnd;
     if (!mHasPutBackByte && mWindowTaken >= mWindowSize && (!mSource || !mSource->HasMoreBytes()))
         return false;
 
@@ -496,8 +497,12 @@ bool PDFTokenReader::ReadRegularToken(std::string& ioToken)
         ioToken.push_back(static_cast<char>(byte));
     }
 
-    if (hasEndingByte && ioToken.size() == 6 && memcmp(ioToken.data(), "stream", 6) == 0)
-        return PassStreamLineEnd(endingByte);
+    if (hasEndingByte && ioToken.size() == 6 && memcmp(ioToken.data(), "stream", 6) == 0) {
+        const bool taken = PassStreamLineEnd(endingByte);
+        if (!taken)
+            mStreamLineEnd = StreamLineEnd::eNone;
+        return taken;
+    }
     return true;
 }
 
@@ -505,23 +510,28 @@ bool PDFTokenReader::PassStreamLineEnd(Byte inEndingByte)
 {
     // The data of a stream begins right after "stream" and its line end (CR LF, LF or CR). Some
     // writers put blanks or tabs before the line end; readers take the data after it all the same.
+    // After one NUL there they begin it at the NUL or after the line end, which reads alike only
+    // where no filter decodes the data: the caller is told.
     Byte byte = inEndingByte;
-    bool afterBlanks = false;
-    while (byte == ' ' || byte == '\t') {
+    const bool afterNul = byte == '\0';
+    bool passed = afterNul;
+    if (afterNul && !NextByte(byte))
+        return false;
+    while (!afterNul && (byte == ' ' || byte == '\t')) {
         if (!NextByte(byte))
             return false;
-        afterBlanks = true;
+        passed = true;
     }
-    if (byte == '\r') {
+    if (byte == '\r' || byte == '\n') {
+        if (afterNul)
+            mStreamLineEnd = StreamLineEnd::eNulThenLineEnd;
         Byte next;
-        if (NextByte(next) && next != '\n')
+        if (byte == '\r' && NextByte(next) && next != '\n')
             PutBack(next);
         return true;
     }
-    if (byte == '\n')
-        return true;
     // No line end: not the keyword that begins a stream's data. The byte after the blanks stays.
-    if (afterBlanks)
+    if (passed)
         PutBack(byte);
     return false;
 }

@@ -87,6 +87,11 @@ public:
     // Read position before the first byte of the last token.
     long long GetCurrentTokenStart() const { return mTokenStart; }
     bool HasPutBackByte() const { return mHasPutBackByte; }
+    // What followed the keyword "stream" in the last read: eLineEnd (also when the read was of
+    // another token), eNulThenLineEnd (taken, though readers agree on where such data begins only
+    // when no filter decodes it), or eNone (no line end: the read found no token).
+    enum class StreamLineEnd { eLineEnd, eNulThenLineEnd, eNone };
+    StreamLineEnd GetStreamLineEnd() const { return mStreamLineEnd; }
 
     static bool IsPDFWhitespace(Byte inByte);
     static bool IsPDFDelimiter(Byte inByte);
@@ -169,4 +174,5 @@ private:
     Byte mPutBackByte = 0;
     long long mReadPosition = 0;
     long long mTokenStart = 0;
+    StreamLineEnd mStreamLineEnd = StreamLineEnd::eLineEnd;
 };

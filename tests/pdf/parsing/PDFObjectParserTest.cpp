@@ -129,6 +129,9 @@ TEST(PDFTokenReaderTest, StreamKeywordNeedsALineEnd)
     // line end is no token.
     EXPECT_EQ(Tokens("stream \t \r\nabc"), (std::vector<std::string>{"stream", "abc"}));
     EXPECT_TRUE(Tokens("stream abc").empty());
+    // One NUL before the line end is passed over too; without a line end it is no token.
+    EXPECT_EQ(Tokens(std::string("stream\0\r\nabc", 12)), (std::vector<std::string>{"stream", "abc"}));
+    EXPECT_TRUE(Tokens(std::string("stream\0abc", 10)).empty());
 }
 
 TEST(PDFObjectParserTest, ScalarsAndStrings)
@@ -230,8 +233,18 @@ TEST(PDFObjectParserTest, DictionariesAndStreams)
     std::string blanksCR = "<< /Length 3 >> stream  \rabc";
     EXPECT_EQ(As<PDFStreamInput>(ParseOne(blanksCR))->GetStreamContentStart(),
               static_cast<long long>(blanksCR.find("abc")));
-    // "stream" followed by a blank and data: a plain dictionary.
-    As<PDFDictionary>(ParseOne("<< /Length 3 >> stream abc"));
+    // "stream" followed by a blank and data: a plain dictionary, which stands for a stream whose
+    // data is not found; so does filtered data after "stream", a NUL and a line end.
+    const std::string unfound[] = {"<< /Length 3 >> stream abc",
+                                   std::string("<< /Length 3 /Filter /AHx >> stream\0\nabc", 40)};
+    for (const std::string& text : unfound) {
+        TextParser parser(text);
+        As<PDFDictionary>(parser.Next());
+        EXPECT_TRUE(parser.Parser().StreamDataNotFound());
+    }
+    std::string afterNul("<< /Length 3 >> stream\0\nabc", 28);
+    EXPECT_EQ(As<PDFStreamInput>(ParseOne(afterNul))->GetStreamContentStart(),
+              static_cast<long long>(afterNul.find("abc")));
 }
 
 TEST(PDFObjectParserTest, CommentsAreSkipped)

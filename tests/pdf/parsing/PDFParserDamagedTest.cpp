@@ -330,15 +330,14 @@ TEST(PDFParserDamagedTest, BrokenObjects)
 {
     PdfBuilder builder = TwoPages();
     // 100,000 nested arrays in a page's attribute: the page object fails, the parse goes on
-    // because the page tree does not need it (the walk reads a page only up to its Type).
+    // because a page the walk cannot read is listed, and fails alone when it is read.
     std::string deep = "<< /Type /Page /Parent 2 0 R /X " + std::string(100000, '[') + " >>";
     auto parsed = ParseBytes(WithObject(builder, 5, deep));
     ASSERT_EQ(parsed->status, eSuccess);
     ASSERT_EQ(parsed->parser.GetPageCount(), 2u);
     EXPECT_TRUE(RefCountPtr<PDFDictionary>(parsed->parser.ParsePage(0)));
     EXPECT_FALSE(RefCountPtr<PDFDictionary>(parsed->parser.ParsePage(1)));
-    // Written before the Type, the same value fails the walk's read: the page is listed and fails
-    // alike.
+    // Written before the Type, alike.
     auto deepFirst = ParseBytes(WithObject(builder, 5, "<< /X " + std::string(100000, '[') + " /Type /Page >>"));
     ASSERT_EQ(deepFirst->status, eSuccess);
     ASSERT_EQ(deepFirst->parser.GetPageCount(), 2u);

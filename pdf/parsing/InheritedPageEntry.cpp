@@ -4,7 +4,7 @@
 #include "pdf/objects/PDFObjects.h"
 #include "pdf/parsing/PDFParser.h"
 
-#include <unordered_set>
+#include <algorithm>
 
 InheritedPageEntry::EResult InheritedPageEntry::Find(PDFParser* inParser, PDFDictionary* inPage,
                                                      const std::string& inKey, RefCountPtr<PDFObject>& outValue,
@@ -17,20 +17,39 @@ InheritedPageEntry::EResult InheritedPageEntry::FindAccepted(PDFParser* inParser
                                                              const std::string& inKey, const Acceptor& inAccepts,
                                                              RefCountPtr<PDFObject>& outValue, NodeCache* ioNodes)
 {
+    return Climb(inParser, inPage, &inKey, inAccepts, outValue, ioNodes);
+}
+
+InheritedPageEntry::EResult InheritedPageEntry::CheckChain(PDFParser* inParser, PDFDictionary* inPage,
+                                                           uint32_t& outUnreadableID, NodeCache* ioNodes)
+{
+    RefCountPtr<PDFObject> none;
+    return Climb(inParser, inPage, nullptr, nullptr, none, ioNodes, &outUnreadableID);
+}
+
+InheritedPageEntry::EResult InheritedPageEntry::Climb(PDFParser* inParser, PDFDictionary* inPage,
+                                                      const std::string* inKey, const Acceptor& inAccepts,
+                                                      RefCountPtr<PDFObject>& outValue, NodeCache* ioNodes,
+                                                      uint32_t* outUnreadableID)
+{
     outValue = nullptr;
     if (!inParser || !inPage)
         return eAbsent;
     inPage->AddRef();
     RefCountPtr<PDFDictionary> node(inPage);
-    std::unordered_set<uint32_t> visited;
+    // The ids met on the way up; a chain is a few links long, so a look through them costs less
+    // than a set would.
+    uint32_t visited[kMaxParentSteps];
+    int visitedCount = 0;
     for (int steps = 0; node; ++steps) {
-        if (node->Exists(inKey)) {
-            outValue = inParser->ResolveDictionaryValue(node.GetPtr(), inKey);
+        if (inKey && node->Exists(*inKey)) {
+            outValue = inParser->ResolveDictionaryValue(node.GetPtr(), *inKey);
             if (!inAccepts || inAccepts(outValue.GetPtr()))
                 return eFound;
             outValue = nullptr;
         }
-        RefCountPtr<PDFObject> parent(node->QueryDirectObject("Parent"));
+        static const std::string scParent = "Parent";
+        RefCountPtr<PDFObject> parent(node->QueryDirectObject(scParent));
         if (!parent)
             return eAbsent;
         if (steps >= kMaxParentSteps)
@@ -42,8 +61,9 @@ InheritedPageEntry::EResult InheritedPageEntry::FindAccepted(PDFParser* inParser
             continue;
         }
         uint32_t parentID = static_cast<PDFIndirectObjectReference*>(parent.GetPtr())->GetObjectID();
-        if (!visited.insert(parentID).second)
+        if (std::find(visited, visited + visitedCount, parentID) != visited + visitedCount)
             return eBrokenChain;
+        visited[visitedCount++] = parentID;
         if (ioNodes) {
             auto kept = ioNodes->find(parentID);
             if (kept != ioNodes->end()) {
@@ -51,7 +71,15 @@ InheritedPageEntry::EResult InheritedPageEntry::FindAccepted(PDFParser* inParser
                 continue;
             }
         }
-        node = PDFObjectCastPtr<PDFDictionary>(inParser->ParseObjectByID(parentID)).Detach();
+        RefCountPtr<PDFObject> read(inParser->ParseObjectByID(parentID));
+        // A node the file holds but that does not read may hold what the page takes from it: the
+        // page is not to be read as if it had none. One the file does not hold is no node.
+        if (!read && inParser->HoldsObject(parentID)) {
+            if (outUnreadableID)
+                *outUnreadableID = parentID;
+            return eUnreadableNode;
+        }
+        node = PDFObjectCastPtr<PDFDictionary>(read.Detach()).Detach();
         if (node && ioNodes && ioNodes->size() < kMaxKeptNodes)
             ioNodes->emplace(parentID, node);
     }

@@ -20,9 +20,10 @@ class PDFParser;
 class InheritedPageEntry {
 public:
     enum EResult {
-        eFound,       // outValue holds the resolved value (null when it could not be read)
-        eAbsent,      // no node on the way up has the key
-        eBrokenChain, // the Parent chain loops or is deeper than kMaxParentSteps
+        eFound,          // outValue holds the resolved value (null when it could not be read)
+        eAbsent,         // no node on the way up has the key
+        eBrokenChain,    // the Parent chain loops or is deeper than kMaxParentSteps
+        eUnreadableNode, // a Parent names an object the file holds that cannot be read
     };
 
     // Parent links followed at most; a real page tree is a few levels deep.
@@ -42,4 +43,14 @@ public:
     static EResult FindAccepted(PDFParser* inParser, PDFDictionary* inPage, const std::string& inKey,
                                 const Acceptor& inAccepts, RefCountPtr<PDFObject>& outValue,
                                 NodeCache* ioNodes = nullptr);
+    // Walks the whole chain up from the page: eUnreadableNode, with the node's id, where the page
+    // would lose what it takes from a node that cannot be read; eBrokenChain or eAbsent otherwise.
+    static EResult CheckChain(PDFParser* inParser, PDFDictionary* inPage, uint32_t& outUnreadableID,
+                              NodeCache* ioNodes = nullptr);
+
+private:
+    // inKey null: no entry is looked for.
+    static EResult Climb(PDFParser* inParser, PDFDictionary* inPage, const std::string* inKey,
+                         const Acceptor& inAccepts, RefCountPtr<PDFObject>& outValue, NodeCache* ioNodes,
+                         uint32_t* outUnreadableID = nullptr);
 };

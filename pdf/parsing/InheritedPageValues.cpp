@@ -12,9 +12,9 @@ namespace {
 
 void ReportBrokenChain(InheritedPageEntry::EResult inResult, const std::string& inKey)
 {
-    if (inResult == InheritedPageEntry::eBrokenChain)
-        TraceMessage("InheritedPageValues::Query, the Parent chain of the page loops or is deeper than %d, %s "
-                     "not found",
+    if (inResult == InheritedPageEntry::eBrokenChain || inResult == InheritedPageEntry::eUnreadableNode)
+        TraceMessage("InheritedPageValues::Query, the Parent chain of the page loops, is deeper than %d or names a "
+                     "node that cannot be read, %s not found",
                      InheritedPageEntry::kMaxParentSteps, inKey.c_str());
 }
 

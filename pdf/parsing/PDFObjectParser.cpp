@@ -115,6 +115,7 @@ PDFObject* PDFObjectParser::ParseNextObject(IPDFParserExtender* inParserExtender
 {
     mExtender = inParserExtender;
     mNestingLimitHit = false;
+    mStreamDataNotFound = false;
     mObjectsBuilt = 0;
     return ParseObject(0);
 }
@@ -183,6 +184,13 @@ PDFObject* PDFObjectParser::ParseObjectFrom(const std::string& inToken, int inDe
     }
 
     return new PDFSymbol(inToken);
+}
+
+void PDFObjectParser::NestingTooDeep()
+{
+    TraceMessage("PDFObjectParser::ParseNextObject, arrays and dictionaries nested deeper than %d levels",
+                 kMaxNestingDepth);
+    mNestingLimitHit = true;
 }
 
 PDFObject* PDFObjectParser::NullForStrayToken(const std::string& inToken)
@@ -255,16 +263,18 @@ PDFObject* PDFObjectParser::ParseHexadecimalString(const std::string& inToken)
                      TraceExcerpt(inToken).c_str());
         return nullptr;
     }
-    // Only the digits: readers drop every other byte, so that is the string they read, and the
-    // string written again reads back as the same.
-    std::string value;
-    value.reserve(inToken.size() - 2);
-    for (size_t i = 1; i + 1 < inToken.size(); ++i) {
-        if (IsHexDigit(inToken[i]))
-            value.push_back(inToken[i]);
+    // White space was dropped with the token; readers take every other byte that is no digit for
+    // a 0, so the string is written again as they read it.
+    std::string value(inToken, 1, inToken.size() - 2);
+    bool others = false;
+    for (char& digit : value) {
+        if (!IsHexDigit(digit)) {
+            digit = '0';
+            others = true;
+        }
     }
-    if (value.size() + 2 < inToken.size())
-        TraceNote("PDFObjectParser::ParseHexadecimalString, bytes that are no hexadecimal digits are dropped: %s",
+    if (others)
+        TraceNote("PDFObjectParser::ParseHexadecimalString, bytes that are no hexadecimal digits read as 0: %s",
                   TraceExcerpt(inToken).c_str());
     if (mExtender)
         value = mExtender->DecryptString(value);
@@ -353,7 +363,26 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
     RefCountPtr<PDFDictionary> dictionary(new PDFDictionary());
     std::string token;
     bool ended = false;
-    while (GetNextToken(token)) {
+    const bool partial = mKeptKeys && inDepth == 1;
+    for (;;) {
+        // A partial read passes over the entries it does not keep in place, making no tokens of
+        // them, up to a kept key (taken into token) or whatever else it reads as a token.
+        bool keptKey = false;
+        if (partial && mTokenBufferHead >= mTokenBuffer.size()) {
+            const PDFTokenReader::ValueEnd passed =
+                mTokenReader.SkipEntries(mKeptKeys->keys, token, kMaxNestingDepth - inDepth);
+            if (passed == PDFTokenReader::ValueEnd::eDictionaryClosed) {
+                ended = true;
+                break;
+            }
+            if (passed == PDFTokenReader::ValueEnd::eTooDeep)
+                NestingTooDeep();
+            if (passed != PDFTokenReader::ValueEnd::eBeforeNext)
+                break;
+            keptKey = !token.empty();
+        }
+        if (!keptKey && !GetNextToken(token))
+            break;
         // Keys are names; any other token here is rare.
         if (token[0] != '/') {
             if (Is(token, ">>")) {
@@ -366,7 +395,10 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
                 TraceNote("PDFObjectParser::ParseDictionary, a ] where a key belongs closes nothing; passed over");
                 continue;
             }
-        } else if (mKeptKeys && inDepth == 1 && !IsKeptKey(token)) {
+            if (!PassStrayKey(token, inDepth))
+                break;
+            continue;
+        } else if (partial && !IsKeptKey(token)) {
             if (!SkipValue(inDepth))
                 break;
             continue;
@@ -404,11 +436,6 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
             break;
         }
         dictionary->Replace(key, value.GetPtr());
-        bool last = mKeptKeys && inDepth == 1 && value->GetType() == PDFObject::ePDFObjectName &&
-                    key->GetValue() == mKeptKeys->endKey &&
-                    static_cast<PDFName*>(value.GetPtr())->GetValue() == mKeptKeys->endName;
-        if (last)
-            return dictionary.Detach();
     }
     if (!ended) {
         if (!mNestingLimitHit)
@@ -418,10 +445,17 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
     }
 
     // A dictionary followed by "stream" is a stream's dictionary; its data starts right here.
-    if (!GetNextToken(token))
+    if (!GetNextToken(token)) {
+        mStreamDataNotFound = mTokenReader.GetStreamLineEnd() == PDFTokenReader::StreamLineEnd::eNone;
         return dictionary.Detach();
+    }
     if (!Is(token, "stream")) {
         PushFront(token);
+        return dictionary.Detach();
+    }
+    if (mTokenReader.GetStreamLineEnd() == PDFTokenReader::StreamLineEnd::eNulThenLineEnd &&
+        dictionary->Exists("Filter")) {
+        mStreamDataNotFound = true;
         return dictionary.Detach();
     }
     long long position = mPositionProvider ? mPositionProvider->TellPosition() : mTokenReader.GetReadPosition();
@@ -431,14 +465,50 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
     return new PDFStreamInput(dictionary.GetPtr(), position);
 }
 
-bool PDFObjectParser::IsKeptKey(const std::string& inKeyToken) const
+namespace {
+
+// Whether an array holds a name or a dictionary, at any depth (bounded by the parser's).
+bool HoldsKeyLikeObjects(PDFArray* inArray)
 {
-    for (const std::string& key : mKeptKeys->keys) {
-        if (inKeyToken.size() == key.size() + 1 && inKeyToken.compare(1, std::string::npos, key) == 0)
+    for (uint32_t i = 0; i < inArray->GetLength(); ++i) {
+        RefCountPtr<PDFObject> element(inArray->QueryObject(i));
+        const int type = element->GetType();
+        if (type == PDFObject::ePDFObjectName || type == PDFObject::ePDFObjectDictionary ||
+            (type == PDFObject::ePDFObjectArray && HoldsKeyLikeObjects(static_cast<PDFArray*>(element.GetPtr()))))
             return true;
     }
-    // Kept keys are plain names; a key written with # escapes is parsed and compared whole.
-    return inKeyToken.find('#') != std::string::npos;
+    return false;
+}
+
+} // namespace
+
+bool PDFObjectParser::PassStrayKey(const std::string& inToken, int inDepth)
+{
+    // The walk passes the token over with what follows it up to the next key, as it passes a
+    // value it does not keep; a node that a whole read refuses below then fails its pages.
+    if (mKeptKeys && inDepth == 1) {
+        PushFront(inToken);
+        return SkipValue(inDepth);
+    }
+    // Readers pass over one object there (a number, string, reference, null, bare word or an
+    // array of such) and read the rest. A dictionary, or an array holding a name or one, some of
+    // them take apart into keys and values: refused, as they do not agree on it.
+    RefCountPtr<PDFObject> stray(Is(inToken, "<<") ? nullptr : ParseObjectFrom(inToken, inDepth));
+    if (!stray || (stray->GetType() == PDFObject::ePDFObjectArray &&
+                   HoldsKeyLikeObjects(static_cast<PDFArray*>(stray.GetPtr())))) {
+        if (!mNestingLimitHit)
+            TraceMessage("PDFObjectParser::ParseDictionary, failure to parse key for a dictionary. token = %s",
+                         TraceExcerpt(inToken).c_str());
+        return false;
+    }
+    TraceNote("PDFObjectParser::ParseDictionary, %s where a key belongs is passed over: %s",
+              PDFObject::TypeLabelFor(stray->GetType()), TraceExcerpt(inToken).c_str());
+    return true;
+}
+
+bool PDFObjectParser::IsKeptKey(const std::string& inKeyToken) const
+{
+    return PDFTokenReader::IsKeptKey(inKeyToken, mKeptKeys->keys);
 }
 
 bool PDFObjectParser::SkipValue(int inDepth)
@@ -454,9 +524,7 @@ bool PDFObjectParser::SkipValue(int inDepth)
             PushFront(">>");
             return true;
         case PDFTokenReader::ValueEnd::eTooDeep:
-            TraceMessage("PDFObjectParser::ParseNextObject, arrays and dictionaries nested deeper than %d levels",
-                         kMaxNestingDepth);
-            mNestingLimitHit = true;
+            NestingTooDeep();
             return false;
         case PDFTokenReader::ValueEnd::eEnded:
             return false;
@@ -477,9 +545,7 @@ bool PDFObjectParser::SkipValue(int inDepth)
         first = false;
         if (opens) {
             if (inDepth + open.Depth() >= kMaxNestingDepth) {
-                TraceMessage("PDFObjectParser::ParseNextObject, arrays and dictionaries nested deeper than %d levels",
-                             kMaxNestingDepth);
-                mNestingLimitHit = true;
+                NestingTooDeep();
                 return false;
             }
             if (mTokenBufferHead < mTokenBuffer.size()) {
@@ -490,11 +556,8 @@ bool PDFObjectParser::SkipValue(int inDepth)
             // without making tokens of them.
             PDFTokenReader::SkipResult skipped =
                 mTokenReader.SkipToClose(Is(token, "["), kMaxNestingDepth - inDepth - open.Depth());
-            if (skipped == PDFTokenReader::SkipResult::eTooDeep) {
-                TraceMessage("PDFObjectParser::ParseNextObject, arrays and dictionaries nested deeper than %d levels",
-                             kMaxNestingDepth);
-                mNestingLimitHit = true;
-            }
+            if (skipped == PDFTokenReader::SkipResult::eTooDeep)
+                NestingTooDeep();
             if (skipped != PDFTokenReader::SkipResult::eClosed)
                 return false;
         } else if (closes) {

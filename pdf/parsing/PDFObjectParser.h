@@ -33,13 +33,10 @@ public:
     PDFObject* ParseNextObject(IPDFParserExtender* inParserExtender = nullptr);
 
     // A partial read of the outermost dictionary of the objects parsed: only `keys` are built, the
-    // values of the others are passed over, never built; and once `endKey` holds the name
-    // `endName`, nothing after it is read. A page-tree walk needs Type and Kids of thousands of
-    // dictionaries, and nothing more of one whose Type is Page.
+    // values of the others are passed over, never built, and so is a token that stands where a
+    // key belongs. A page-tree walk needs Type and Kids of thousands of dictionaries.
     struct KeptKeys {
         std::vector<std::string> keys;
-        std::string endKey;
-        std::string endName;
     };
     // Borrowed; null reads whole objects.
     void SetKeptKeys(const KeptKeys* inKeys) { mKeptKeys = inKeys; }
@@ -47,6 +44,10 @@ public:
     // How many objects (the outermost and all inside it) the last ParseNextObject built: a
     // measure of the memory the result holds.
     size_t GetObjectsBuilt() const { return mObjectsBuilt; }
+    // Whether the dictionary that the last ParseNextObject gave is followed by "stream" whose data
+    // readers do not find at one place (no line end after the keyword, or a NUL before that of
+    // data a filter decodes): it stands for a stream that cannot be read.
+    bool StreamDataNotFound() const { return mStreamDataNotFound; }
 
     // The next token that is not a comment: the queue's front first.
     bool GetNextToken(std::string& outToken);
@@ -67,6 +68,8 @@ private:
     PDFObject* ParseObjectFrom(const std::string& inToken, int inDepth);
     // A closing token where a value belongs.
     PDFObject* NullForStrayToken(const std::string& inToken);
+    // Logs the depth limit and marks it hit.
+    void NestingTooDeep();
     PDFObject* ParseNumber(const std::string& inToken);
     PDFObject* ParseLiteralString(const std::string& inToken);
     PDFObject* ParseHexadecimalString(const std::string& inToken);
@@ -75,6 +78,9 @@ private:
     PDFObject* ParseDictionary(int inDepth);
     // Passes over the value after a key; false when the dictionary ends without one or too deep.
     bool SkipValue(int inDepth);
+    // Passes over a token that is no name where a key belongs, with the object it begins; false
+    // where the dictionary is refused.
+    bool PassStrayKey(const std::string& inToken, int inDepth);
     bool IsKeptKey(const std::string& inKeyToken) const;
     bool GetHexValue(Byte inByte, Byte& outValue);
     void PushFront(std::string inToken);
@@ -91,4 +97,5 @@ private:
     size_t mObjectsBuilt = 0;
     // Set when the depth limit was hit, so the enclosing levels fail without a line each.
     bool mNestingLimitHit = false;
+    bool mStreamDataNotFound = false;
 };

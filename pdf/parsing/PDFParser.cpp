@@ -741,7 +741,13 @@ OpStatus PDFParser::ParseXrefRows(XrefTable& ioTable, long long inFirstID, long 
         }
         entry.mGeneration = static_cast<uint32_t>(generation);
         entry.mType = byte == 'n' ? eXrefEntryExisting : eXrefEntryDelete;
-        ioTable.Set(static_cast<uint32_t>(inFirstID + i), entry);
+        // The table is this section's alone: an id it lists twice keeps its first row, as readers
+        // take it.
+        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
+        if (ioTable.Get(id).mType == eXrefEntryUndefined)
+            ioTable.Set(id, entry);
+        else
+            TraceNote("PDFParser::ParseXref, object %u is listed twice in one section; the first row counts", id);
         --rowsLeft;
         // The line end, whatever it is; the next row or subsection starts at the next other byte.
         do
@@ -877,16 +883,21 @@ OpStatus PDFParser::ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* 
     std::unique_ptr<IByteReader> reader(CreateInputStreamReader(inXrefStream));
     if (!reader)
         return eFailure;
+    // An id that Index lists twice keeps its first entry, as readers take it.
+    std::vector<bool> listed;
     for (const auto& segment : segments) {
-        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths) != eSuccess)
+        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths, listed) != eSuccess)
             return eFailure;
     }
     return eSuccess;
 }
 
 OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                          const int inWidths[3])
+                                          const int inWidths[3], std::vector<bool>& ioListed)
 {
+    // A bit per id, kMaxSize bits at most.
+    if (static_cast<unsigned long long>(inFirstID + inCount) > ioListed.size())
+        ioListed.resize(static_cast<size_t>(inFirstID + inCount));
     size_t entrySize = static_cast<size_t>(inWidths[0] + inWidths[1] + inWidths[2]);
     // Entries are read many at a time: a reader call per entry cost more than the entry.
     Byte buffer[4096];
@@ -948,7 +959,15 @@ OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstI
             entry.mObjectPosition = XrefEntry::kUnreadablePosition;
             entry.mGeneration = 0;
         }
-        ioTable.Set(static_cast<uint32_t>(inFirstID + i), entry);
+        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
+        if (ioListed[id]) {
+            TraceNote("PDFParser::ReadXrefStreamSegment, object %u is listed twice in one section; the first entry "
+                      "counts",
+                      id);
+            continue;
+        }
+        ioListed[id] = true;
+        ioTable.Set(id, entry);
     }
     return eSuccess;
 }
@@ -1075,6 +1094,14 @@ PDFObject* PDFParser::ParseExistingInDirectObject(uint32_t inObjectID, const Xre
     PDFObject* body = mObjectParser.ParseNextObject(mParserExtender);
     mObjectParser.SetKeptKeys(nullptr);
     mLastObjectSize = mObjectParser.GetObjectsBuilt();
+    // Read as a dictionary it would lose its data without a word wherever it is copied.
+    if (body && mObjectParser.StreamDataNotFound()) {
+        TraceMessage("PDFParser::ParseExistingInDirectObject, object %u is a stream whose data readers do not find at "
+                     "one place after \"stream\"",
+                     inObjectID);
+        body->Release();
+        return nullptr;
+    }
     if (body && mParserExtender)
         mParserExtender->OnObjectEnd(body);
     return body;
@@ -1715,7 +1742,7 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
     };
     std::unordered_map<uint32_t, Node> nodes;
     std::vector<bool> knownPages(mXrefTable.GetSize());
-    auto read = [&](PDFDictionary* inNode, Node& outNode) -> OpStatus {
+    auto read = [&](PDFDictionary* inNode, bool inRoot, Node& outNode) -> OpStatus {
         if (IsPageDictionary(inNode)) {
             outNode.isPage = true;
             return eSuccess;
@@ -1730,6 +1757,13 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
             TraceMessage("PDFParser::ParsePagesIDs, unexpected object type. should be either Page or Pages, found %s",
                          TraceExcerpt(static_cast<PDFName*>(type.GetPtr())->GetValue()).c_str());
             return eFailure;
+        }
+        // A node below the root that says it is a Pages node but has no Kids: some readers list it
+        // as a page, others fail that page. Listed, it fails as no page when it is read.
+        if (!inRoot && !inNode->Exists("Kids")) {
+            TraceNote("PDFParser::ParsePagesIDs, a Pages node without Kids is listed as a page");
+            outNode.isPage = true;
+            return eSuccess;
         }
         // Kids may be a reference to an array object, which readers follow.
         PDFObjectCastPtr<PDFArray> kids(ResolveDictionaryValue(inNode, "Kids"));
@@ -1765,6 +1799,8 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
     std::vector<Step> path;
     std::unordered_set<uint32_t> ancestors;
     size_t visits = 0;
+    // Readers show the first Count pages of a tree that holds more.
+    bool counted = false;
     // Enters a node: a page is listed, a Pages node goes on the path.
     auto enter = [&](uint32_t inID, const Node& inNode) -> OpStatus {
         if (++visits > kMaxPageTreeVisits) {
@@ -1774,8 +1810,11 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
         }
         if (inNode.isPage) {
             if (static_cast<long long>(mPagesObjectIDs.size()) >= inDeclaredCount) {
-                TraceMessage("PDFParser::ParsePagesIDs, there are more pages than the page count specifies. fail.");
-                return eFailure;
+                TraceNote("PDFParser::ParsePagesIDs, the page tree holds more pages than its Count of %lld; the "
+                          "first %lld are read",
+                          inDeclaredCount, inDeclaredCount);
+                counted = true;
+                return eSuccess;
             }
             mPagesObjectIDs.push_back(inID);
             return eSuccess;
@@ -1786,9 +1825,9 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
     };
 
     Node& root = nodes[inRootID];
-    if (read(inPagesRoot, root) != eSuccess || enter(inRootID, root) != eSuccess)
+    if (read(inPagesRoot, true, root) != eSuccess || enter(inRootID, root) != eSuccess)
         return eFailure;
-    while (!path.empty()) {
+    while (!path.empty() && !counted) {
         Step& step = path.back();
         if (step.next >= step.node->kids.size()) {
             ancestors.erase(step.id);
@@ -1810,7 +1849,7 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
         auto known = nodes.find(kidID);
         if (known == nodes.end()) {
             // Only what the walk reads of a node is built: its Type and Kids.
-            static const PDFObjectParser::KeptKeys walkKeys = {{"Type", "Kids"}, "Type", "Page"};
+            static const PDFObjectParser::KeptKeys walkKeys = {{"Type", "Kids"}};
             mKeptKeys = &walkKeys;
             RefCountPtr<PDFObject> kidObject;
             {
@@ -1819,6 +1858,7 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
                 kidObject = ParseObjectByID(kidID);
             }
             mKeptKeys = nullptr;
+            RefCountPtr<PDFDictionary> kid(PageTreeNode(kidObject.GetPtr()));
             Node node;
             if (!kidObject && HoldsObject(kidID)) {
                 // An object the file holds but that cannot be read is listed as a page: reading it
@@ -1828,12 +1868,12 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
                           "page",
                           kidID);
                 node.isPage = true;
-            } else if (!kidObject || kidObject->GetType() != PDFObject::ePDFObjectDictionary) {
+            } else if (!kid) {
                 // No page: kept as a node without kids, so that a second mention is neither read
                 // again nor walked uncounted.
                 TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which is %s, no page; passed over",
                           kidID, kidObject ? PDFObject::TypeLabelFor(kidObject->GetType()) : "null");
-            } else if (read(static_cast<PDFDictionary*>(kidObject.GetPtr()), node) != eSuccess) {
+            } else if (read(kid.GetPtr(), false, node) != eSuccess) {
                 return eFailure;
             }
             if (node.isPage) {
@@ -1856,6 +1896,22 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
     return eSuccess;
 }
 
+PDFDictionary* PDFParser::PageTreeNode(PDFObject* inObject)
+{
+    if (!inObject)
+        return nullptr;
+    if (inObject->GetType() == PDFObject::ePDFObjectDictionary) {
+        inObject->AddRef();
+        return static_cast<PDFDictionary*>(inObject);
+    }
+    if (inObject->GetType() != PDFObject::ePDFObjectStream)
+        return nullptr;
+    // Some writers give a page data of its own: readers take the stream's dictionary for the page.
+    RefCountPtr<PDFDictionary> dictionary(static_cast<PDFStreamInput*>(inObject)->QueryStreamDictionary());
+    PDFObjectCastPtr<PDFName> type(dictionary->QueryDirectObject("Type"));
+    return type && type->GetValue() == "Page" ? dictionary.Detach() : nullptr;
+}
+
 bool PDFParser::IsPageDictionary(PDFDictionary* inDictionary)
 {
     // Asked of every page and node of every file read.
@@ -1875,7 +1931,8 @@ PDFDictionary* PDFParser::ParsePage(uint32_t inPageIndex)
 {
     if (inPageIndex >= mPagesObjectIDs.size())
         return nullptr;
-    PDFObjectCastPtr<PDFDictionary> page(ParseObjectByID(mPagesObjectIDs[inPageIndex]));
+    RefCountPtr<PDFObject> object(ParseObjectByID(mPagesObjectIDs[inPageIndex]));
+    RefCountPtr<PDFDictionary> page(PageTreeNode(object.GetPtr()));
     if (!page) {
         TraceMessage("PDFParser::ParsePage, couldn't find page object for index %lld", static_cast<long long>(inPageIndex));
         return nullptr;
@@ -1883,6 +1940,18 @@ PDFDictionary* PDFParser::ParsePage(uint32_t inPageIndex)
     if (!IsPageDictionary(page.GetPtr())) {
         TraceMessage("PDFParser::ParsePage, page object listed in page array for %lld is actually not a page",
                      static_cast<long long>(inPageIndex));
+        return nullptr;
+    }
+    // Every user of the page reads what it takes from the nodes above it; read without a node
+    // that cannot be read, it would silently change size, rotation or resources.
+    uint32_t unreadable = 0;
+    InheritedPageEntry::EResult chain;
+    {
+        DiagnosticLog::FailuresPassedOver passing;
+        chain = InheritedPageEntry::CheckChain(this, page.GetPtr(), unreadable, &mPageTreeNodes);
+    }
+    if (chain == InheritedPageEntry::eUnreadableNode) {
+        TraceMessage("PDFParser::ParsePage, the page tree node %u above the page cannot be read", unreadable);
         return nullptr;
     }
     return page.Detach();

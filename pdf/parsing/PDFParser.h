@@ -6,8 +6,8 @@
 // reader must be used up before another object is parsed. A failed ParseDocument leaves a partial
 // state that only the destructor or another ParseDocument may follow. Sloppy files are read as
 // other readers read them (bytes before the header, loose cross-reference rows, a stream Length
-// that is missing or wrong, a page listed twice); nothing else is repaired: a damaged structure
-// gives -1 after a trace-log line.
+// that is missing or wrong, a page listed twice, more pages than the tree's Count, a page written
+// as a stream); nothing else is repaired: a damaged structure gives -1 after a trace-log line.
 
 #include "pdf/io/DiagnosticLog.h"
 #include "pdf/io/IByteReaderWithPosition.h"
@@ -131,6 +131,9 @@ public:
     // Whether a page-tree dictionary is a page: its Type is Page, or it has no Type and no Kids,
     // as readers take a node that does not say what it is.
     static bool IsPageDictionary(PDFDictionary* inDictionary);
+    // The dictionary that an object of the page tree stands for, a new reference: a dictionary, or
+    // the dictionary of a stream whose Type is Page; null for anything else.
+    static PDFDictionary* PageTreeNode(PDFObject* inObject);
     bool HasEncryptionDictionary();
 
 private:
@@ -155,8 +158,9 @@ private:
                                     const char* inMethod);
     OpStatus ParseXrefFromXrefStream(XrefTable& ioTable, LongFilePositionType inPosition);
     OpStatus ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* inXrefStream);
+    // ioListed: which ids the stream's segments listed so far.
     OpStatus ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                   const int inWidths[3]);
+                                   const int inWidths[3], std::vector<bool>& ioListed);
     void SeekAndReset(LongFilePositionType inPosition);
     // Whether the stream's end keyword follows at the position (moves the source).
     bool StreamEndFollows(LongFilePositionType inPosition);

@@ -260,6 +260,84 @@ PDFTokenReader::ValueEnd PDFTokenReader::SkipDictionaryValue(int inMaxOpen)
     return end;
 }
 
+bool PDFTokenReader::IsKeptKey(const std::string& inKeyToken, const std::vector<std::string>& inKept)
+{
+    return IsKeptName(inKeyToken.data() + 1, inKeyToken.size() - 1, inKept);
+}
+
+bool PDFTokenReader::IsKeptName(const char* inName, size_t inLength, const std::vector<std::string>& inKept)
+{
+    for (const std::string& key : inKept) {
+        if (inLength == key.size() && memcmp(inName, key.data(), inLength) == 0)
+            return true;
+    }
+    // Kept keys are plain names; a key written with # escapes is parsed and compared whole.
+    return memchr(inName, '#', inLength) != nullptr;
+}
+
+PDFTokenReader::ValueEnd PDFTokenReader::SkipEntries(const std::vector<std::string>& inKept, std::string& outKey,
+                                                     int inMaxOpen)
+{
+    ValueEnd end = PassEntries(inKept, outKey, inMaxOpen);
+    EndCall();
+    return end;
+}
+
+PDFTokenReader::ValueEnd PDFTokenReader::PassEntries(const std::vector<std::string>& inKept, std::string& outKey,
+                                                     int inMaxOpen)
+{
+    // What stands where a key belongs is read as the object parser reads it there: a "]" closes
+    // nothing, a lone ">" begins a token that is passed over, a comment is no token.
+    Byte byte;
+    for (;;) {
+        outKey.clear();
+        SkipWhitespace();
+        if (!NextByte(byte))
+            return ValueEnd::eEnded;
+        if (byte == '%') {
+            PassUntil('\r', '\n');
+            continue;
+        }
+        if (byte == ']')
+            continue;
+        if (byte == '>') {
+            if (!NextByte(byte))
+                return ValueEnd::eEnded;
+            if (byte == '>')
+                return ValueEnd::eDictionaryClosed;
+            PutBack(byte);
+            continue;
+        }
+        if (byte != '/') {
+            PutBack(byte);
+            return ValueEnd::eBeforeNext;
+        }
+        // A name that ends among the bytes in memory is compared there; its ending byte is taken
+        // when it is white space, as ReadRegularToken takes it.
+        const char* name = mWindow ? reinterpret_cast<const char*>(mWindow + mWindowTaken) : nullptr;
+        const size_t length = TakeRunFromWindow(1u << kRegular, kMaxTokenLength);
+        if (name && !mHasPutBackByte && mWindowTaken < mWindowSize && length < kMaxTokenLength) {
+            if (IsPDFWhitespace(mWindow[mWindowTaken])) {
+                ++mWindowTaken;
+                ++mReadPosition;
+            }
+            if (IsKeptName(name, length, inKept)) {
+                outKey.assign(1, '/').append(name, length);
+                return ValueEnd::eBeforeNext;
+            }
+        } else {
+            outKey.assign(1, '/').append(name, length);
+            if (!ReadRegularToken(outKey))
+                return ValueEnd::eEnded;
+            if (IsKeptKey(outKey, inKept))
+                return ValueEnd::eBeforeNext;
+        }
+        const ValueEnd value = PassDictionaryValue(inMaxOpen);
+        if (value != ValueEnd::eBeforeNext)
+            return value;
+    }
+}
+
 PDFTokenReader::ValueEnd PDFTokenReader::PassDictionaryValue(int inMaxOpen)
 {
     // Token by token as ReadNextToken cuts them, none kept: the value is its first token (a name
@@ -346,6 +424,7 @@ bool PDFTokenReader::ReadNextToken(std::string& outToken)
 
 bool PDFTokenReader::ReadToken(std::string& token)
 {
+    mStreamLineEnd = StreamLineEnd::eLineEnd;
     if (!mHasPutBackByte && mWindowTaken >= mWindowSize && (!mSource || !mSource->HasMoreBytes()))
         return false;
 
@@ -496,8 +575,12 @@ bool PDFTokenReader::ReadRegularToken(std::string& ioToken)
         ioToken.push_back(static_cast<char>(byte));
     }
 
-    if (hasEndingByte && ioToken.size() == 6 && memcmp(ioToken.data(), "stream", 6) == 0)
-        return PassStreamLineEnd(endingByte);
+    if (hasEndingByte && ioToken.size() == 6 && memcmp(ioToken.data(), "stream", 6) == 0) {
+        const bool taken = PassStreamLineEnd(endingByte);
+        if (!taken)
+            mStreamLineEnd = StreamLineEnd::eNone;
+        return taken;
+    }
     return true;
 }
 
@@ -505,23 +588,28 @@ bool PDFTokenReader::PassStreamLineEnd(Byte inEndingByte)
 {
     // The data of a stream begins right after "stream" and its line end (CR LF, LF or CR). Some
     // writers put blanks or tabs before the line end; readers take the data after it all the same.
+    // After one NUL there they begin it at the NUL or after the line end, which reads alike only
+    // where no filter decodes the data: the caller is told.
     Byte byte = inEndingByte;
-    bool afterBlanks = false;
-    while (byte == ' ' || byte == '\t') {
+    const bool afterNul = byte == '\0';
+    bool passed = afterNul;
+    if (afterNul && !NextByte(byte))
+        return false;
+    while (!afterNul && (byte == ' ' || byte == '\t')) {
         if (!NextByte(byte))
             return false;
-        afterBlanks = true;
+        passed = true;
     }
-    if (byte == '\r') {
+    if (byte == '\r' || byte == '\n') {
+        if (afterNul)
+            mStreamLineEnd = StreamLineEnd::eNulThenLineEnd;
         Byte next;
-        if (NextByte(next) && next != '\n')
+        if (byte == '\r' && NextByte(next) && next != '\n')
             PutBack(next);
         return true;
     }
-    if (byte == '\n')
-        return true;
     // No line end: not the keyword that begins a stream's data. The byte after the blanks stays.
-    if (afterBlanks)
+    if (passed)
         PutBack(byte);
     return false;
 }

@@ -13,6 +13,7 @@
 #include <bitset>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Found flag and token text.
 typedef std::pair<bool, std::string> BoolAndString;
@@ -76,6 +77,14 @@ public:
     // open at once.
     enum class ValueEnd { eBeforeNext, eDictionaryClosed, eEnded, eTooDeep };
     ValueEnd SkipDictionaryValue(int inMaxOpen);
+    // Passes over a dictionary's entries the same way, key and value, up to the first key named in
+    // inKept (without its "/"; a key written with "#" counts as named): eBeforeNext with that
+    // key's token taken into outKey. eBeforeNext with outKey empty where no key stands (a token
+    // the caller reads), eDictionaryClosed after the ">>" that ends the dictionary.
+    ValueEnd SkipEntries(const std::vector<std::string>& inKept, std::string& outKey, int inMaxOpen);
+    // Whether a key's token (with its "/") is one of inKept, or may be once its escapes are read.
+    static bool IsKeptKey(const std::string& inKeyToken, const std::vector<std::string>& inKept);
+    static bool IsKeptName(const char* inName, size_t inLength, const std::vector<std::string>& inKept);
     // Passes over whitespace and the bytes of numbers and keywords up to the next delimiter,
     // where ReadNextToken goes on; only what a window source holds in memory is passed over.
     void SkipPlainTokens();
@@ -87,6 +96,11 @@ public:
     // Read position before the first byte of the last token.
     long long GetCurrentTokenStart() const { return mTokenStart; }
     bool HasPutBackByte() const { return mHasPutBackByte; }
+    // What followed the keyword "stream" in the last read: eLineEnd (also when the read was of
+    // another token), eNulThenLineEnd (taken, though readers agree on where such data begins only
+    // when no filter decodes it), or eNone (no line end: the read found no token).
+    enum class StreamLineEnd { eLineEnd, eNulThenLineEnd, eNone };
+    StreamLineEnd GetStreamLineEnd() const { return mStreamLineEnd; }
 
     static bool IsPDFWhitespace(Byte inByte);
     static bool IsPDFDelimiter(Byte inByte);
@@ -146,6 +160,7 @@ private:
     void SkipWhitespace();
     SkipResult SkipNested(bool inArray, int inMaxOpen);
     ValueEnd PassDictionaryValue(int inMaxOpen);
+    ValueEnd PassEntries(const std::vector<std::string>& inKept, std::string& outKey, int inMaxOpen);
     // After its opening parenthesis; false when the data ends first.
     bool PassLiteralString();
     // Up to and with the first of the two bytes; false when the data ends first.
@@ -169,4 +184,5 @@ private:
     Byte mPutBackByte = 0;
     long long mReadPosition = 0;
     long long mTokenStart = 0;
+    StreamLineEnd mStreamLineEnd = StreamLineEnd::eLineEnd;
 };

@@ -1,12 +1,14 @@
 // Pages with entries that other readers read past: Kids entries that are no page (every one of
 // them, too), a Contents array holding an item that is no stream or one the table misplaces, a
 // closing token where a page's value or key belongs, a hexadecimal string holding other bytes,
-// references to objects the file lacks, which an update's objects must not come to be. Judged by
-// qpdf, pdfinfo, mutool and pdftotext.
+// references to objects the file lacks, which an update's objects must not come to be, and page
+// trees and streams that readers read past. Judged by qpdf, pdfinfo, mutool, pdftotext and
+// pdftoppm.
 
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"
 #include "app/support/PDFReaders.h"
+#include "app/support/PageRenders.h"
 #include "app/support/TestPDF.h"
 #include "app/FontCatalog.h"
 #include "app/tools/crop/PDFCropper.h"
@@ -105,6 +107,52 @@ QList<FailedFile> RunTool(const QString& tool, const QString& path, const QStrin
     if (written)
         *written = target;
     return failed;
+}
+
+// Pages 4 and 6 showing "One" and "Two" under node 8, which gives them its box and rotation and
+// holds `stray` where a key belongs.
+QByteArray StrayInNode(const QByteArray& stray)
+{
+    const QByteArray page = "<< /Type /Page /Parent 8 0 R " + kResources + " /Contents ";
+    return TestPDF::Assemble(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [8 0 R] /Count 2 >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", page + "5 0 R >>",
+         TestPDF::Stream("BT /F1 24 Tf 40 150 Td (One) Tj ET"), page + "7 0 R >>",
+         TestPDF::Stream("BT /F1 24 Tf 40 150 Td (Two) Tj ET"),
+         "<< /Type /Pages /Parent 2 0 R " + stray +
+             " /Kids [4 0 R 6 0 R] /Count 2 /MediaBox [0 0 300 300] /Rotate 90 >>"});
+}
+
+// Page 1's content goes on in object 8, "More" after "stream", a NUL and a line end.
+QByteArray NulAfterStream(bool flate)
+{
+    const QByteArray more = "BT /F1 24 Tf 72 600 Td (More) Tj ET";
+    const QByteArray data = flate ? qCompress(more).mid(4) : more;
+    return TwoPages(QByteArray(),
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources +
+                        " /Contents [5 0 R 8 0 R] >>",
+                    "<< /Length " + QByteArray::number(data.size()) + (flate ? " /Filter /FlateDecode" : "") +
+                        " >>\nstream" + QByteArray("\0\r\n", 3) + data + "\nendstream");
+}
+
+// Page 1's content, object 5, is listed a second time in the table, at a "5 0 obj" showing "Other".
+QByteArray ContentListedTwice()
+{
+    const QByteArray other = TestPDF::Stream("BT /F1 24 Tf 72 700 Td (Other) Tj ET");
+    const QByteArray pdf = TwoPages(QByteArray(), QByteArray(), "null\nendobj\n5 0 obj\n" + other);
+    const int second = pdf.indexOf("5 0 obj", pdf.indexOf("8 0 obj"));
+    return QByteArray(pdf).replace("trailer\n", "5 1\n" + QByteArray::number(second).rightJustified(10, '0') +
+                                                    " 00000 n \ntrailer\n");
+}
+
+// Page 1 of the file as poppler and mupdf draw it.
+QList<QImage> Drawn(const QString& pdf, const QString& folder)
+{
+    const QImage poppler = PageRenders::Render(pdf, folder).value(0);
+    const QString mupdf = folder + QStringLiteral("/mupdf.png");
+    ExternalReaders::Run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-o"),
+                                                    mupdf, pdf, QStringLiteral("1")});
+    return {poppler, QImage(mupdf)};
 }
 
 } // namespace
@@ -245,15 +293,16 @@ private slots:
         QTest::addColumn<QByteArray>("hex"); // object 8, which page 1's resources name
         QTest::addColumn<QByteArray>("digits");
         static const char cutFont[] = "<\0< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >";
-        QTest::newRow("a font object cut by a NUL")
-            << QByteArray(cutFont, sizeof cutFont - 1) << QByteArray("eFbee1BaeFeeca");
+        QTest::newRow("a font object cut by a NUL") << QByteArray(cutFont, sizeof cutFont - 1)
+                                                    << QByteArray("00000e0F000000b000e0000e10Ba0eF00000e00e00ca");
         QTest::newRow("delimiters and a comment") << QByteArray("<41 (42) [43] /44 {45} %46\n47>")
-                                                  << QByteArray("41424344454647");
-        QTest::newRow("bytes beyond ASCII, odd digits") << QByteArray("<\xFF" "4\x80" "1\xE9" "4>") << QByteArray("414");
+                                                  << QByteArray("4104200430044045004647");
+        QTest::newRow("bytes beyond ASCII, odd digits")
+            << QByteArray("<\xFF" "4\x80" "1\xE9" "4>") << QByteArray("040104");
     }
 
-    // Only the hexadecimal digits are kept, as readers keep them: what merge writes, our parser
-    // reads back as the same string, and merge takes again.
+    // Every byte that is no hexadecimal digit (white space aside) reads as 0, as readers read it:
+    // what merge writes, our parser reads back as the same string, and merge takes again.
     void hexStringsReadBackAsTheyAreWritten()
     {
         QFETCH(QByteArray, hex);
@@ -284,6 +333,119 @@ private slots:
         QString again;
         QVERIFY(RunTool(QStringLiteral("merge"), merged, dir.filePath(QStringLiteral("again")), &again).isEmpty());
         QCOMPARE(ExternalReaders::PageTexts(again), QStringList({QStringLiteral("One"), QStringLiteral("Two")}));
+    }
+
+    void anIndexedPaletteDrawsAsInTheSource_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char* tool : {"merge", "split", "crop", "watermark"})
+            QTest::newRow(tool) << tool;
+    }
+
+    // The palette's second colour stands among bytes that readers read as 0: blue, not green.
+    void anIndexedPaletteDrawsAsInTheSource()
+    {
+        QFETCH(QString, tool);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QVERIFY(TestPDF::Write(
+            path, TestPDF::Assemble(
+                      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /XObject << /Im 5 0 R >> "
+                       ">> /Contents 4 0 R >>",
+                       TestPDF::Stream("q 200 0 0 100 0 0 cm /Im Do Q"),
+                       TestPDF::Stream(QByteArray("\0\1", 2),
+                                       " /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
+                                       "/ColorSpace [/Indexed /DeviceRGB 1 <FF00zz00 00FFxy00>]")})));
+        QString written;
+        QVERIFY(RunTool(tool, path, dir.filePath(QStringLiteral("out")), &written).isEmpty());
+        // Both halves of the image, near the top (a stamp lies in the middle), in both readers.
+        const QList<QImage> source = Drawn(path, dir.filePath(QStringLiteral("source")));
+        const QList<QImage> copy = Drawn(written, dir.filePath(QStringLiteral("copy")));
+        auto at = [](const QImage& image, double x) { return image.pixel(int(x * image.width()), image.height() / 5); };
+        for (int reader = 0; reader < 2; ++reader)
+            for (double x : {0.2, 0.8})
+                QCOMPARE(at(copy[reader], x), at(source[reader], x));
+        QCOMPARE(at(source[1], 0.8), QColor(Qt::blue).rgb());
+    }
+
+    void toolsReadPagesAsReadersDo_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("texts");  // of the pages written, "|" between them; empty: not asked
+        QTest::addColumn<QString>("shown");  // how pdfinfo -box's lines of page 1 begin; empty: not asked
+        QTest::addColumn<QString>("reason"); // of the failure; empty: none
+        const QByteArray page = " /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 5 0 R";
+        const QByteArray stray = StrayInNode("5 (x) [1 2] null foo R 7 0 R");
+        const QByteArray countOne = TwoPages(QByteArray()).replace("/Count 2", "/Count 1");
+        const QByteArray streamPage = TwoPages(QByteArray(), TestPDF::Stream("", " /Type /Page" + page));
+        const QByteArray twice = ContentListedTwice();
+        const char* turned = "size: 300 x 300 pts;rot: 90;";
+        const QString copied = QStringLiteral("page 1 could not be copied: ");
+        const struct {
+            const char* tool;
+            const char* name;
+            QByteArray source;
+            const char* texts;
+            const char* shown;
+            QString reason;
+        } rows[] = {
+            {"merge", "stray tokens in a node", stray, "One|Two", turned, {}},
+            {"merge", "Count 1 over 2 kids", countOne, "One", "", {}},
+            {"merge", "a page written as a stream", streamPage, "One|Two", "", {}},
+            {"merge", "content listed twice", twice, "One|Two", "", {}},
+            {"merge", "NUL after stream", NulAfterStream(false), "One\n\nMore|Two", "", {}},
+            {"merge", "NUL after stream, filtered", NulAfterStream(true), "Two", "",
+             copied + "object 8 is a stream whose data readers do not find at one place after \"stream\""},
+            {"merge", "a dictionary in a node", StrayInNode("<</A 1>>"), "", "",
+             copied + "the page tree node 8 above the page cannot be read (2 pages failed in all)"},
+            {"merge", "/Type /Page /Type /Pages", TwoPages(QByteArray(), "<< /Type /Page /Type /Pages" + page + " >>"),
+             "Two", "", copied + "page object listed in page array for 0 is actually not a page"},
+            {"split", "stray tokens in a node", stray, "One", turned, {}},
+            {"split", "Count 1 over 2 kids", countOne, "One", "", {}},
+            {"split", "a page written as a stream", streamPage, "One", "", {}},
+            {"split", "content listed twice", twice, "One", "", {}},
+            {"split", "NUL after stream", NulAfterStream(false), "One\n\nMore", "", {}},
+            {"crop", "stray tokens in a node", stray, "One|Two", "size: 240 x 240 pts;rot: 90;", {}},
+            {"crop", "Count 1 over 2 kids", countOne, "One", "", {}},
+            {"crop", "a page written as a stream", streamPage, "One|Two", "", {}},
+            {"crop", "content listed twice", twice, "One|Two", "", {}},
+            // Turned, the stamp is read on a line of its own.
+            {"watermark", "stray tokens in a node", stray, "One\nStamp|Two\nStamp", turned, {}},
+            {"watermark", "Count 1 over 2 kids", countOne, "One\n\nStamp", "", {}},
+            {"watermark", "a page written as a stream", streamPage, "One\n\nStamp|Two\n\nStamp", "", {}},
+            {"watermark", "content listed twice", twice, "One\n\nStamp|Two\n\nStamp", "", {}},
+            {"watermark", "NUL after stream, filtered", NulAfterStream(true), "One\n\nMore\n\nStamp|Two\n\nStamp",
+             "", {}},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.tool), QLatin1String(row.name))))
+                << QString(QLatin1String(row.tool)) << row.source << QString(QLatin1String(row.texts))
+                << QString(QLatin1String(row.shown)) << row.reason;
+    }
+
+    // What a tool writes shows the pages as other readers show the source, or fails a page with
+    // its reason where they disagree.
+    void toolsReadPagesAsReadersDo()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, texts);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QVERIFY(TestPDF::Write(path, source));
+        QString written;
+        const QList<FailedFile> failed = RunTool(tool, path, dir.filePath(QStringLiteral("out")), &written);
+        QCOMPARE(FailedPaths(failed), reason.isEmpty() ? QStringList() : QStringList{path});
+        if (!reason.isEmpty())
+            QCOMPARE(failed[0].reason, reason);
+        if (!texts.isEmpty())
+            QCOMPARE(ExternalReaders::PageTexts(written), texts.split(QLatin1Char('|')));
+        const QString boxes = shown.isEmpty() ? shown : ExternalReaders::PageBoxes(written).value(0);
+        QVERIFY2(boxes.startsWith(shown), qPrintable(boxes));
     }
 
     void onlyContentStreamsAreMarked_data()

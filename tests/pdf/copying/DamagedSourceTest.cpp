@@ -258,7 +258,11 @@ TEST(DamagedSource, ResourcesOrContentsThatCannotBeReadFailThePage)
         std::string entry;
         std::string copyMessage;
         std::string formMessage;
+        std::string object7 = "<< /Font << /F1 5 0 R >> /Broken (unended >>";
     };
+    // A stream whose data readers do not find at one place: "stream" without a line end, or
+    // filtered data after "stream", a NUL and a line end.
+    const std::string unplaced = "object 7 is a stream whose data readers do not find at one place";
     const Case cases[] = {
         {"/Resources 7 0 R", "the page's Resources names object 7, which cannot be read",
          "the page's Resources names object 7, which cannot be read"},
@@ -266,6 +270,9 @@ TEST(DamagedSource, ResourcesOrContentsThatCannotBeReadFailThePage)
          "the page's Contents names object 7, which cannot be read"},
         {"/Resources << /Font 7 0 R >>", "PDFDocumentHandler::CopyInDirectObject, object not found. 7",
          "the page's Font resources name object 7, which cannot be read"},
+        {"/Contents 7 0 R", unplaced, unplaced, "<< /Length 3 >>\nstream abc\nendstream"},
+        {"/Contents [4 0 R 7 0 R]", unplaced, unplaced,
+         "<< /Length 3 /Filter /FlateDecode >>\nstream" + std::string("\0\r\n", 3) + "abc\nendstream"},
     };
     for (const Case& damaged : cases) {
         SCOPED_TRACE(damaged.entry);
@@ -276,7 +283,7 @@ TEST(DamagedSource, ResourcesOrContentsThatCannotBeReadFailThePage)
             page = page.substr(0, page.find("/Resources")) + damaged.entry + " >>";
         else
             page.replace(page.find("/Contents 4 0 R"), 15, damaged.entry);
-        builder.Add("<< /Font << /F1 5 0 R >> /Broken (unended >>");
+        builder.Add(damaged.object7);
         std::string target = (dir / "target.pdf").string();
         AppendOutcome outcome = AppendAfterGoodFile(dir, builder.Build(), target);
         EXPECT_NE(outcome.appendStatus, eSuccess);

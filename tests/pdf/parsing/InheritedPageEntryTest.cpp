@@ -1,5 +1,5 @@
-// The walk up Parent that page boxes, resources and rotation share: nearest holder wins, loops
-// and over-deep chains stop it, a node cache serves repeated walks.
+// The walk up Parent that page boxes, resources and rotation share: nearest holder wins, loops,
+// over-deep chains and nodes that cannot be read stop it, a node cache serves repeated walks.
 
 #include "ParserTestSupport.h"
 
@@ -102,4 +102,14 @@ TEST(InheritedPageEntryTest, LoopsAndDeepChainsStop)
     Chain overCap(straight(Entry::kMaxParentSteps + 1));
     RefCountPtr<PDFDictionary> deeperPage(overCap.Node(3));
     EXPECT_EQ(Entry::Find(&overCap.parsed->parser, deeperPage.GetPtr(), "Rotate", value), Entry::eBrokenChain);
+
+    // A node the file holds that cannot be read stops it, named; one the file does not hold is none.
+    Chain unreadable({"<< /Type /Page /Parent 4 0 R >>", "<< /Rotate 90", "<< /Type /Page /Parent 99 0 R >>"});
+    RefCountPtr<PDFDictionary> orphan(unreadable.Node(3));
+    EXPECT_EQ(Entry::Find(&unreadable.parsed->parser, orphan.GetPtr(), "Rotate", value), Entry::eUnreadableNode);
+    uint32_t node = 0;
+    EXPECT_EQ(Entry::CheckChain(&unreadable.parsed->parser, orphan.GetPtr(), node), Entry::eUnreadableNode);
+    EXPECT_EQ(node, 4u);
+    RefCountPtr<PDFDictionary> parentless(unreadable.Node(5));
+    EXPECT_EQ(Entry::CheckChain(&unreadable.parsed->parser, parentless.GetPtr(), node), Entry::eAbsent);
 }

@@ -257,8 +257,17 @@ void ExpectRowCopies(const KeywordRow& inRow, const TestDirectory& inDir)
 }
 
 // "stream" then blanks or a tab before its line end, in an object of the file, beside an object
-// stream (and begun so itself), and glued to its dictionary. qpdf warns about the sources only.
+// stream (and begun so itself), and glued to its dictionary; one NUL before it where no filter
+// decodes the data. qpdf warns about the sources only.
 const std::vector<KeywordRow> kStreamLineEndRows = {
+    {"stream\\0\\r\\n",
+     BuildFile(Objects({{5, "5 0 obj\n<< /Length 36 >>\nstream" + std::string("\0\r\n", 3) + kText +
+                                "\nendstream\nendobj"}})),
+     2, "/Helvetica", false},
+    {"stream\\0\\n",
+     BuildFile(Objects({{5, "5 0 obj\n<< /Length 36 >>\nstream" + std::string("\0\n", 2) + kText +
+                                "\nendstream\nendobj"}})),
+     2, "/Helvetica", false},
     {"stream \\r\\n",
      BuildFile(Objects({{5, "5 0 obj\n<< /Length 36 >> stream \r\n" + kText + "\nendstream\nendobj"}})), 2,
      "/Helvetica", false},

@@ -129,6 +129,9 @@ TEST(PDFTokenReaderTest, StreamKeywordNeedsALineEnd)
     // line end is no token.
     EXPECT_EQ(Tokens("stream \t \r\nabc"), (std::vector<std::string>{"stream", "abc"}));
     EXPECT_TRUE(Tokens("stream abc").empty());
+    // One NUL before the line end is passed over too; without a line end it is no token.
+    EXPECT_EQ(Tokens(std::string("stream\0\r\nabc", 12)), (std::vector<std::string>{"stream", "abc"}));
+    EXPECT_TRUE(Tokens(std::string("stream\0abc", 10)).empty());
 }
 
 TEST(PDFObjectParserTest, ScalarsAndStrings)
@@ -153,6 +156,8 @@ TEST(PDFObjectParserTest, ScalarsAndStrings)
     EXPECT_EQ(As<PDFName>(ParseOne("/F#2#41"))->GetValue(), "F#2A");
     EXPECT_EQ(As<PDFHexString>(ParseOne("<41 42>"))->GetValue(), "4142");
     EXPECT_EQ(As<PDFHexString>(ParseOne("<>"))->GetValue(), "");
+    // White space (NUL included) is dropped; any other byte that is no digit reads as 0.
+    EXPECT_EQ(As<PDFHexString>(ParseOne(std::string("<4g 1\x80%<\0F>", 11)))->GetValue(), "401000F");
     EXPECT_EQ(As<PDFLiteralString>(ParseOne("(a\\n\\(b\\)\\\\)"))->GetValue(), "a\n(b)\\");
     EXPECT_EQ(As<PDFLiteralString>(ParseOne("(\\053\\7x\\q)"))->GetValue(), std::string("\x2B\x07xq"));
     EXPECT_EQ(As<PDFLiteralString>(ParseOne("(nested (balanced) parens)"))->GetValue(), "nested (balanced) parens");
@@ -205,14 +210,14 @@ TEST(PDFObjectParserTest, DictionariesAndStreams)
         keys.push_back(it.GetKey()->GetValue());
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "ab", "b"}));
 
-    // A repeated key keeps its last value, once; a key that is no name, or a missing end fail
-    // the dictionary.
+    // A repeated key keeps its last value, once; a token that is no name where a key belongs is
+    // passed over; a missing end fails the dictionary.
     RefCountPtr<PDFObject> repeatedObject = ParseOne("<< /a 1 /b 3 /a << /c 2 >> >>");
     PDFDictionary* repeated = As<PDFDictionary>(repeatedObject);
     EXPECT_EQ(repeated->GetSize(), 2u);
     PDFObjectCastPtr<PDFDictionary> last(repeated->QueryDirectObject("a"));
     EXPECT_TRUE(last && last->Exists("c"));
-    EXPECT_FALSE(ParseOne("<< 1 2 >>"));
+    EXPECT_EQ(As<PDFDictionary>(ParseOne("<< 1 2 >>"))->GetSize(), 0u);
     EXPECT_FALSE(ParseOne("<< /a 1"));
     EXPECT_FALSE(ParseOne("[1 2"));
     EXPECT_FALSE(ParseOne("[1 (x]"));
@@ -228,8 +233,18 @@ TEST(PDFObjectParserTest, DictionariesAndStreams)
     std::string blanksCR = "<< /Length 3 >> stream  \rabc";
     EXPECT_EQ(As<PDFStreamInput>(ParseOne(blanksCR))->GetStreamContentStart(),
               static_cast<long long>(blanksCR.find("abc")));
-    // "stream" followed by a blank and data: a plain dictionary.
-    As<PDFDictionary>(ParseOne("<< /Length 3 >> stream abc"));
+    // "stream" followed by a blank and data: a plain dictionary, which stands for a stream whose
+    // data is not found; so does filtered data after "stream", a NUL and a line end.
+    const std::string unfound[] = {"<< /Length 3 >> stream abc",
+                                   std::string("<< /Length 3 /Filter /AHx >> stream\0\nabc", 40)};
+    for (const std::string& text : unfound) {
+        TextParser parser(text);
+        As<PDFDictionary>(parser.Next());
+        EXPECT_TRUE(parser.Parser().StreamDataNotFound());
+    }
+    std::string afterNul("<< /Length 3 >> stream\0\nabc", 28);
+    EXPECT_EQ(As<PDFStreamInput>(ParseOne(afterNul))->GetStreamContentStart(),
+              static_cast<long long>(afterNul.find("abc")));
 }
 
 TEST(PDFObjectParserTest, CommentsAreSkipped)
@@ -327,7 +342,7 @@ std::string Shape(PDFObject* inObject)
 // none; null: no object) from every source.
 void ExpectWalkFinds(const std::string& inText, const char* inType, bool inFromQueue)
 {
-    static const PDFObjectParser::KeptKeys kept = {{"Type", "Kids"}, "Type", "Page"};
+    static const PDFObjectParser::KeptKeys kept = {{"Type", "Kids"}};
     const std::string expected =
         !inType ? "-" : std::string(inType) == "-" ? "<< >>" : std::string("<< /Type /") + inType + " >>";
     ForEverySource(inText, inFromQueue, [&](PDFObjectParser& parser, const std::string& source) {
@@ -366,9 +381,11 @@ TEST(PDFObjectParserTest, PassedOverValuesEndWhereTheirTokensEnd)
 TEST(PDFObjectParserTest, AClosingTokenWhereAValueBelongsIsNull)
 {
     // A "]" where a dictionary's value belongs, a ">>" where an array's element belongs: a null.
-    // A ">>" as a value still ends its dictionary; a "]" where a key belongs closes nothing. A
-    // full read and the page walk's partial read, which passes the value over, agree on every
-    // source, before the Type and after it (where the walk stops reading).
+    // A ">>" as a value still ends its dictionary; a "]" where a key belongs closes nothing, and
+    // another token there is passed over with the object it begins, unless readers take that
+    // apart into keys (a dictionary, an array holding a name): then a full read refuses it, which
+    // the walk passes over. A repeated key keeps its last value. A full read and the page walk's
+    // partial read, which passes the value over, agree on every source, before the Type and after.
     const struct {
         const char* text;
         const char* full;  // the object read whole
@@ -386,8 +403,13 @@ TEST(PDFObjectParserTest, AClosingTokenWhereAValueBelongsIsNull)
         {"<< /Type /Page /A 1 ] /B 2 >>", "<< /A 1 /B 2 /Type /Page >>", "Page"},
         {"<< /A ] ] /B 1 /Type /Page >>", "<< /A null /B 1 /Type /Page >>", "Page"},
         {"<< /A [1 2 >> >> /Type /Page >>", "-", nullptr},
-        {"<< /Type /Page /A [1 2 >> >> >>", "-", "Page"},
+        {"<< /Type /Page /A [1 2 >> >> >>", "-", nullptr},
         {"<< /Foo << /A 1 ] >> /Type /Page >>", "<< /Foo << /A 1 >> /Type /Page >>", "Page"},
+        {"<< /Type /Pages 5 (x) R /A 1 7 0 R null foo <41> [1 [2]] /B 2 >>", "<< /A 1 /B 2 /Type /Pages >>",
+         "Pages"},
+        {"<< /Type /Page <</A 1>> /B 2 >>", "-", "Page"},
+        {"<< /A 1 [/A /B] /Type /Page >>", "-", "Page"},
+        {"<< /Type /Page /Type /Pages >>", "<< /Type /Pages >>", "Pages"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.text);

@@ -6,6 +6,7 @@
 
 #include "pdf/io/DiagnosticLog.h"
 #include "pdf/objects/PDFObjects.h"
+#include "pdf/parsing/InheritedPageValues.h"
 #include "pdf/parsing/PDFPageInput.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,8 @@ TEST(PDFParserDamagedTest, PageTreesThatLoopOrLie)
                                       std::to_string(8 + level) + " 0 R] >>"
                                 : "<< /Type /Pages /Kids [3 0 R 3 0 R] >>");
     EXPECT_EQ(StatusOf(doubling.Build()), eFailure);
-    // Fewer leaves than Count: the pages found. More leaves than Count: failure.
+    // Fewer leaves than Count: the pages found. More leaves than Count: the first Count, as
+    // readers show them (none for a Count of 0).
     auto fewer = ParseBytes(WithObject(builder, 2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 7 >>"));
     ASSERT_EQ(fewer->status, eSuccess);
     EXPECT_EQ(fewer->parser.GetPageCount(), 2u);
@@ -179,7 +181,13 @@ TEST(PDFParserDamagedTest, PageTreesThatLoopOrLie)
     auto huge = ParseBytes(WithObject(builder, 2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2147483647 >>"));
     ASSERT_EQ(huge->status, eSuccess);
     EXPECT_EQ(huge->parser.GetPageCount(), 2u);
-    EXPECT_EQ(StatusOf(WithObject(builder, 2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 1 >>")), eFailure);
+    for (const char* count : {"1", "0"}) {
+        const std::string root = std::string("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count ") + count + " >>";
+        auto capped = ParseBytes(WithObject(builder, 2, root));
+        ASSERT_EQ(capped->status, eSuccess);
+        EXPECT_EQ(capped->parser.GetPageCount(), std::stoul(count));
+        EXPECT_EQ(capped->parser.GetPageObjectID(0), *count == '1' ? 3u : 0u);
+    }
     EXPECT_EQ(StatusOf(WithObject(builder, 2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count -2 >>")), eFailure);
     // Kids naming an object that is no array, a wrong Type.
     EXPECT_EQ(StatusOf(WithObject(builder, 2, "<< /Type /Pages /Kids 3 0 R /Count 2 >>")), eFailure);
@@ -232,6 +240,58 @@ TEST(PDFParserDamagedTest, PageTreesThatLoopOrLie)
     }
 }
 
+TEST(PDFParserDamagedTest, PageTreeNodesAsReadersReadThem)
+{
+    // Node 3 passes its box and rotation on to pages 4 and 5. A token where a key belongs is passed
+    // over by the walk and by a whole read of the node alike; a dictionary there, which readers
+    // take apart differently, the walk passes over and a whole read refuses: its pages fail rather
+    // than lose what they inherit. A key given twice counts last; a Pages node without Kids is
+    // listed and fails; a page written as a stream is its dictionary; a Parent the file does not
+    // hold is none.
+    const std::string node = "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] "
+                             "/Rotate 90 >>";
+    const std::string page = "<< /Type /Page /Parent 3 0 R >>";
+    const struct {
+        std::string node, page5;
+        const char* shown; // each page's width, height and rotation, "-" when it fails
+    } cases[] = {
+        {"<< /Type /Pages 5 /Parent 2 0 R (x) /Kids [4 0 R 5 0 R] [1 2] /Count 2 7 0 R /MediaBox [0 0 300 300] "
+         "R /Rotate 90 null >>",
+         page, "300x300r90 300x300r90"},
+        {"<< /Type /Pages /Parent 2 0 R <</A 1>> /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>", page,
+         "- -"},
+        {"<< /Type /Page /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] /Rotate 90 >>", page,
+         "300x300r90 300x300r90"},
+        {node, "<< /Type /Page /Type /Pages /Parent 3 0 R >>", "300x300r90 -"},
+        {node, "<< /Type /Pages /Type /Page /Parent 3 0 R >>", "300x300r90 300x300r90"},
+        {node, "<< /Length 0 /Type /Page /Parent 3 0 R >>\nstream\n\nendstream", "300x300r90 300x300r90"},
+        {node, "<< /Type /Page /Parent 99 0 R >>", "300x300r90 612x792r0"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.node + " " + item.page5);
+        PdfBuilder builder;
+        for (const std::string& body : {std::string("<< /Type /Catalog /Pages 2 0 R >>"),
+                                        std::string("<< /Type /Pages /Kids [3 0 R] /Count 2 >>"), item.node, page,
+                                        item.page5})
+            builder.Add(body);
+        auto parsed = ParseBytes(builder.Build());
+        ASSERT_EQ(parsed->status, eSuccess);
+        ASSERT_EQ(parsed->parser.GetPageCount(), 2u);
+        std::string shown;
+        for (uint32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(parsed->parser.GetPageObjectID(i), 4 + i);
+            RefCountPtr<PDFDictionary> read(parsed->parser.ParsePage(i));
+            InheritedPageValues::ShownArea area;
+            const bool readable = read && InheritedPageValues().Shown(&parsed->parser, read.GetPtr(), area);
+            shown += std::string(i ? " " : "") +
+                     (readable ? std::to_string(int(area.ShownWidth())) + "x" + std::to_string(int(area.ShownHeight())) +
+                                  "r" + std::to_string(area.rotation)
+                            : "-");
+        }
+        EXPECT_EQ(shown, item.shown);
+    }
+}
+
 TEST(PDFParserDamagedTest, MediaBoxFallbacks)
 {
     PdfBuilder builder = TwoPages();
@@ -270,15 +330,14 @@ TEST(PDFParserDamagedTest, BrokenObjects)
 {
     PdfBuilder builder = TwoPages();
     // 100,000 nested arrays in a page's attribute: the page object fails, the parse goes on
-    // because the page tree does not need it (the walk reads a page only up to its Type).
+    // because a page the walk cannot read is listed, and fails alone when it is read.
     std::string deep = "<< /Type /Page /Parent 2 0 R /X " + std::string(100000, '[') + " >>";
     auto parsed = ParseBytes(WithObject(builder, 5, deep));
     ASSERT_EQ(parsed->status, eSuccess);
     ASSERT_EQ(parsed->parser.GetPageCount(), 2u);
     EXPECT_TRUE(RefCountPtr<PDFDictionary>(parsed->parser.ParsePage(0)));
     EXPECT_FALSE(RefCountPtr<PDFDictionary>(parsed->parser.ParsePage(1)));
-    // Written before the Type, the same value fails the walk's read: the page is listed and fails
-    // alike.
+    // Written before the Type, alike.
     auto deepFirst = ParseBytes(WithObject(builder, 5, "<< /X " + std::string(100000, '[') + " /Type /Page >>"));
     ASSERT_EQ(deepFirst->status, eSuccess);
     ASSERT_EQ(deepFirst->parser.GetPageCount(), 2u);

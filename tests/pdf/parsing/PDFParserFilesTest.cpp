@@ -191,6 +191,41 @@ TEST(PDFParserFilesTest, UpdateWithCrossReferenceStreamOverClassicTable)
     EXPECT_EQ(first.GetMediaBox(), PDFRectangle(0, 0, 444, 444));
 }
 
+TEST(PDFParserFilesTest, AnObjectListedTwiceInOneSectionIsReadFromItsFirstEntry)
+{
+    // An update's section lists page 1 twice, first with a box of 111, then of 222, in a classic
+    // table and in a cross-reference stream's Index alike: readers take the first entry.
+    TestDirectory dir("listed-twice");
+    const PdfBuilder base = MixedPagesDocument();
+    const std::string source = base.Build();
+    for (const bool stream : {false, true}) {
+        std::string bytes = source;
+        std::vector<long long> offsets;
+        for (const std::string side : {"111", "222"}) {
+            offsets.push_back(static_cast<long long>(bytes.size()));
+            bytes += "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + side + " " + side + "] >>\nendobj\n";
+        }
+        const long long xref = static_cast<long long>(bytes.size());
+        const std::string prev = " /Root 1 0 R /Prev " + std::to_string(base.xrefOffset);
+        std::string rows;
+        for (long long offset : {offsets[0], offsets[1], xref}) {
+            rows += '\x01';
+            for (int shift = 24; shift >= 0; shift -= 8)
+                rows.push_back(static_cast<char>((offset >> shift) & 0xFF));
+        }
+        bytes += stream ? "11 0 obj\n<< /Type /XRef /Size 12 /W [1 4 0] /Index [3 1 3 1 11 1]" + prev +
+                              " /Length 15 >>\nstream\n" + rows + "\nendstream\nendobj\n"
+                        : "xref\n3 1\n" + PdfBuilder::Row(offsets[0], 0, 'n') + "3 1\n" +
+                              PdfBuilder::Row(offsets[1], 0, 'n') + "trailer\n<< /Size 11" + prev + " >>\n";
+        const std::filesystem::path path = dir / (stream ? "stream.pdf" : "classic.pdf");
+        WriteFile(path, bytes + "startxref\n" + std::to_string(xref) + "\n%%EOF\n");
+        ExpectMatchesReferenceTools(path, 4);
+        auto parsed = ParseFile(path);
+        EXPECT_EQ(PDFPageInput(&parsed->parser, parsed->parser.ParsePage(0)).GetMediaBox(),
+                  PDFRectangle(0, 0, 111, 111));
+    }
+}
+
 TEST(PDFParserFilesTest, CrossReferenceStreamAndHybridFiles)
 {
     TestDirectory dir("hybrid");

@@ -480,6 +480,17 @@ bool HoldsKeyLikeObjects(PDFArray* inArray)
     return false;
 }
 
+// A keyword of the file's structure where a key belongs is no stray token: the dictionary has
+// lost its end, and what follows belongs to the next object or the table.
+bool IsStructureKeyword(const std::string& inToken)
+{
+    for (const char* keyword : {"obj", "endobj", "stream", "endstream", "xref", "trailer", "startxref"}) {
+        if (inToken == keyword)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool PDFObjectParser::PassStrayKey(const std::string& inToken, int inDepth)
@@ -493,7 +504,8 @@ bool PDFObjectParser::PassStrayKey(const std::string& inToken, int inDepth)
     // Readers pass over one object there (a number, string, reference, null, bare word or an
     // array of such) and read the rest. A dictionary, or an array holding a name or one, some of
     // them take apart into keys and values: refused, as they do not agree on it.
-    RefCountPtr<PDFObject> stray(Is(inToken, "<<") ? nullptr : ParseObjectFrom(inToken, inDepth));
+    RefCountPtr<PDFObject> stray(Is(inToken, "<<") || IsStructureKeyword(inToken) ? nullptr
+                                                                                   : ParseObjectFrom(inToken, inDepth));
     if (!stray || (stray->GetType() == PDFObject::ePDFObjectArray &&
                    HoldsKeyLikeObjects(static_cast<PDFArray*>(stray.GetPtr())))) {
         if (!mNestingLimitHit)

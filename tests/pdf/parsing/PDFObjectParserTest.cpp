@@ -383,8 +383,9 @@ TEST(PDFObjectParserTest, AClosingTokenWhereAValueBelongsIsNull)
     // A "]" where a dictionary's value belongs, a ">>" where an array's element belongs: a null.
     // A ">>" as a value still ends its dictionary; a "]" where a key belongs closes nothing, and
     // another token there is passed over with the object it begins, unless readers take that
-    // apart into keys (a dictionary, an array holding a name): then a full read refuses it, which
-    // the walk passes over. A repeated key keeps its last value. A full read and the page walk's
+    // apart into keys (a dictionary, an array holding a name) or it is a keyword of the file's
+    // structure (a dictionary that lost its end): then a full read refuses it, which the walk
+    // passes over. A repeated key keeps its last value. A full read and the page walk's
     // partial read, which passes the value over, agree on every source, before the Type and after.
     const struct {
         const char* text;
@@ -410,6 +411,7 @@ TEST(PDFObjectParserTest, AClosingTokenWhereAValueBelongsIsNull)
         {"<< /Type /Page <</A 1>> /B 2 >>", "-", "Page"},
         {"<< /A 1 [/A /B] /Type /Page >>", "-", "Page"},
         {"<< /Type /Page /Type /Pages >>", "<< /Type /Pages >>", "Pages"},
+        {"<< /Type /Page /A 1 endobj 2 0 obj 5 >>", "-", "Page"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.text);

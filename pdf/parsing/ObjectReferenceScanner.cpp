@@ -6,11 +6,13 @@
 #include "pdf/objects/PDFObjectCastPtr.h"
 #include "pdf/objects/PDFObjects.h"
 #include "pdf/parsing/PDFParser.h"
+#include "pdf/parsing/PDFTokenReader.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -18,21 +20,13 @@ namespace {
 // Bytes looked at before and after a byte that may begin a reference, a stream or a Length.
 constexpr size_t kContext = 64;
 
-enum : unsigned char { kRegular, kSpace, kDelimiter };
-
-// What each byte is, and the bytes the scan stops at: those that open a comment, a string or a
-// hexadecimal string, the "R" of a reference, and with streams the "s" of "stream" and the "/" of
-// "/Length". Every other byte is passed over without making tokens: a reference is known by the
-// bytes before its "R".
-struct ByteTable {
-    unsigned char kind[256] = {};
+// The bytes the scan stops at: those that open a comment, a string or a hexadecimal string, the
+// "R" of a reference, and with streams the "s" of "stream" and the "/" of "/Length". Every other
+// byte is passed over without making tokens: a reference is known by the bytes before its "R".
+struct StopBytes {
     bool stop[2][256] = {};
-    constexpr ByteTable()
+    constexpr StopBytes()
     {
-        for (unsigned char c : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20})
-            kind[c] = kSpace;
-        for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
-            kind[c] = kDelimiter;
         for (int streams = 0; streams < 2; ++streams) {
             for (unsigned char c : {'%', '(', '<', 'R'})
                 stop[streams][c] = true;
@@ -42,16 +36,16 @@ struct ByteTable {
     }
 };
 
-constexpr ByteTable kBytes;
-
-bool IsRegular(Byte inByte)
-{
-    return kBytes.kind[inByte] == kRegular;
-}
+constexpr StopBytes kStops;
 
 bool IsSpace(Byte inByte)
 {
-    return kBytes.kind[inByte] == kSpace;
+    return PDFTokenReader::IsPDFWhitespace(inByte);
+}
+
+bool IsRegular(Byte inByte)
+{
+    return !IsSpace(inByte) && !PDFTokenReader::IsPDFDelimiter(inByte);
 }
 
 bool IsDigit(Byte inByte)
@@ -64,7 +58,7 @@ bool IsDigit(Byte inByte)
 // stream's dictionary, so that its caller passes the data over, and keeps the last Length given.
 class ReferenceScan {
 public:
-    explicit ReferenceScan(bool inStreams) : mStops(kBytes.stop[inStreams ? 1 : 0]) {}
+    explicit ReferenceScan(bool inStreams) : mStops(kStops.stop[inStreams ? 1 : 0]) {}
 
     // Reads from inBytes, whose inBehind bytes before it may be looked at, up to inSize. Unless
     // inFinal (the data ends there), it stops before a byte whose meaning lies beyond inSize
@@ -330,46 +324,9 @@ private:
     Byte mBuffer[4 * kContext];
 };
 
-const char scEndstream[] = "endstream";
-const size_t kEndstreamLength = sizeof(scEndstream) - 1;
-
-// Whether "endstream" (or "endobj", which the parser also takes) follows at the position, after
-// whitespace.
-bool StreamEndFollows(FileWindow& ioWindow, long long inPosition)
-{
-    const Byte* bytes = nullptr;
-    size_t behind = 0;
-    const size_t held = std::min(ioWindow.At(inPosition, bytes, behind, kContext), kContext);
-    size_t at = 0;
-    while (at < held && IsSpace(bytes[at]))
-        ++at;
-    auto startsWith = [&](const char* inKeyword, size_t inLength) {
-        return held - at >= inLength && memcmp(bytes + at, inKeyword, inLength) == 0;
-    };
-    return startsWith(scEndstream, kEndstreamLength) || startsWith("endobj", 6);
-}
-
-// The position of the first "endstream" from inPosition on, or -1.
-long long FindEndstream(FileWindow& ioWindow, long long inPosition)
-{
-    const Byte* bytes = nullptr;
-    size_t behind = 0;
-    while (inPosition < ioWindow.Size()) {
-        const size_t held = ioWindow.At(inPosition, bytes, behind, kEndstreamLength);
-        if (held < kEndstreamLength)
-            return -1;
-        const void* found = memmem(bytes, held, scEndstream, kEndstreamLength);
-        if (found)
-            return inPosition + (static_cast<const Byte*>(found) - bytes);
-        // A keyword cut by the window's end is found from the next window.
-        inPosition += static_cast<long long>(held - (kEndstreamLength - 1));
-    }
-    return -1;
-}
-
 // Where the data of the stream whose "stream" keyword ends at inPosition ends: after its Length
-// when the end keyword follows there, else at the first "endstream"; inPosition itself when there
-// is none, so that what follows is still read.
+// where the end keyword follows there, else as the parser measures it (up to "endstream", within
+// its search budget); inPosition itself when it finds none, so that what follows is still read.
 long long StreamDataEnd(PDFParser& inParser, FileWindow& ioWindow, const ReferenceScan& inScan, long long inPosition)
 {
     // The line end after the keyword belongs to it.
@@ -382,16 +339,23 @@ long long StreamDataEnd(PDFParser& inParser, FileWindow& ioWindow, const Referen
     else if (held >= 1 && (bytes[0] == '\r' || bytes[0] == '\n'))
         start += 1;
 
-    long long length = inScan.DeclaredLength();
+    std::optional<long long> declared;
     if (inScan.LengthObject() != 0) {
         PDFObjectCastPtr<PDFInteger> value(inParser.ParseObjectByID(inScan.LengthObject()));
         if (value)
-            length = value->GetValue();
+            declared = value->GetValue();
+    } else if (inScan.DeclaredLength() >= 0) {
+        declared = inScan.DeclaredLength();
     }
-    if (length >= 0 && length <= ioWindow.Size() - start && StreamEndFollows(ioWindow, start + length))
-        return start + length;
-    const long long end = FindEndstream(ioWindow, start);
-    return end >= 0 ? end : start;
+    // Most Lengths are right: that is seen in the bytes held already.
+    if (declared && *declared >= 0 && *declared <= ioWindow.Size() - start) {
+        const long long end = start + *declared;
+        const size_t atEnd = ioWindow.At(end, bytes, behind, kContext);
+        if (atEnd > 0 && PDFParser::IsStreamEnd(bytes, std::min(atEnd, kContext)))
+            return end;
+    }
+    const long long length = inParser.GetStreamDataLengthAt(start, declared);
+    return length >= 0 ? start + length : start;
 }
 
 uint32_t ScanFileBytes(PDFParser& inParser, IByteReaderWithPosition& inSource)

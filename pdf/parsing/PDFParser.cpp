@@ -1520,31 +1520,59 @@ long long PDFParser::GetStreamDataLength(PDFStreamInput* inStream, bool* outAsDe
         *outAsDeclared = false;
     if (!mStream || !inStream)
         return -1;
-    long long start = inStream->GetStreamContentStart();
-    if (start < 0 || start > mStreamSize) {
-        TraceMessage("PDFParser::CreateInputStreamReader, stream data at %lld lies outside the file", start);
-        return -1;
-    }
-    auto found = mFoundStreamLengths.find(start);
-    if (found != mFoundStreamLengths.end())
-        return found->second; // the Length was wrong; found (or not) and logged before
-    // Checked before: a stream shared by many pages is not looked at again for each copy.
-    auto checked = mCheckedStreamLengths.find(start);
-    if (checked != mCheckedStreamLengths.end()) {
-        if (outAsDeclared)
-            *outAsDeclared = true;
-        return checked->second;
-    }
-
+    const long long start = inStream->GetStreamContentStart();
+    long long known = -1;
+    if (KnownStreamDataLength(start, outAsDeclared, known))
+        return known;
     PositionKeeper keeper(mStream);
     RefCountPtr<PDFDictionary> dictionary(inStream->QueryStreamDictionary());
     PDFObjectCastPtr<PDFInteger> length(ResolveDictionaryValue(dictionary.GetPtr(), "Length"));
-    if (length && length->GetValue() >= 0 && length->GetValue() <= mStreamSize - start &&
-        StreamEndFollows(start + length->GetValue())) {
+    return MeasureStreamData(start, length ? std::optional<long long>(length->GetValue()) : std::nullopt,
+                             outAsDeclared);
+}
+
+long long PDFParser::GetStreamDataLengthAt(LongFilePositionType inStart, std::optional<long long> inDeclaredLength)
+{
+    if (!mStream)
+        return -1;
+    long long known = -1;
+    if (KnownStreamDataLength(inStart, nullptr, known))
+        return known;
+    PositionKeeper keeper(mStream);
+    return MeasureStreamData(inStart, inDeclaredLength, nullptr);
+}
+
+bool PDFParser::KnownStreamDataLength(LongFilePositionType inStart, bool* outAsDeclared, long long& outLength)
+{
+    if (inStart < 0 || inStart > mStreamSize) {
+        TraceMessage("PDFParser::CreateInputStreamReader, stream data at %lld lies outside the file", inStart);
+        outLength = -1;
+        return true;
+    }
+    auto found = mFoundStreamLengths.find(inStart);
+    if (found != mFoundStreamLengths.end()) {
+        outLength = found->second; // the Length was wrong; found (or not) and logged before
+        return true;
+    }
+    // Checked before: a stream shared by many pages is not looked at again for each copy.
+    auto checked = mCheckedStreamLengths.find(inStart);
+    if (checked == mCheckedStreamLengths.end())
+        return false;
+    if (outAsDeclared)
+        *outAsDeclared = true;
+    outLength = checked->second;
+    return true;
+}
+
+long long PDFParser::MeasureStreamData(LongFilePositionType inStart, std::optional<long long> inLength,
+                                       bool* outAsDeclared)
+{
+    const long long start = inStart;
+    if (inLength && *inLength >= 0 && *inLength <= mStreamSize - start && StreamEndFollows(start + *inLength)) {
         if (outAsDeclared)
             *outAsDeclared = true;
-        mCheckedStreamLengths[start] = length->GetValue();
-        return length->GetValue();
+        mCheckedStreamLengths[start] = *inLength;
+        return *inLength;
     }
 
     // Length missing, unreadable or wrong: the data ends before the keyword, as other readers take it.
@@ -1553,10 +1581,10 @@ long long PDFParser::GetStreamDataLength(PDFStreamInput* inStream, bool* outAsDe
         TraceMessage("PDFParser::CreateInputStreamReader, the stream at %lld has no usable Length and no endstream "
                      "within %lld bytes, failing",
                      start, static_cast<long long>(kMaxEndstreamSearch));
-    } else if (length) {
+    } else if (inLength) {
         TraceNote("PDFParser::CreateInputStreamReader, the stream at %lld has Length %lld, but its data ends "
                   "after %lld bytes at endstream",
-                  start, length->GetValue(), end - start);
+                  start, *inLength, end - start);
     } else {
         TraceNote("PDFParser::CreateInputStreamReader, the stream at %lld has no integer Length; its data ends "
                   "after %lld bytes at endstream",
@@ -1569,15 +1597,19 @@ long long PDFParser::GetStreamDataLength(PDFStreamInput* inStream, bool* outAsDe
 
 bool PDFParser::StreamEndFollows(LongFilePositionType inPosition)
 {
-    // "endstream", or at least "endobj" when a writer left the former out, after any line end.
     Byte buffer[64];
     mStream->SeekFromStart(inPosition);
-    size_t got = ReadFully(mStream, buffer, sizeof(buffer));
+    return IsStreamEnd(buffer, ReadFully(mStream, buffer, sizeof(buffer)));
+}
+
+bool PDFParser::IsStreamEnd(const Byte* inBytes, size_t inSize)
+{
+    // "endstream", or at least "endobj" when a writer left the former out, after any line end.
     size_t at = 0;
-    while (at < got && PDFTokenReader::IsPDFWhitespace(buffer[at]))
+    while (at < inSize && PDFTokenReader::IsPDFWhitespace(inBytes[at]))
         ++at;
     auto startsWith = [&](const char* inKeyword, size_t inLength) {
-        return got - at >= inLength && memcmp(buffer + at, inKeyword, inLength) == 0;
+        return inSize - at >= inLength && memcmp(inBytes + at, inKeyword, inLength) == 0;
     };
     return startsWith("endstream", 9) || startsWith("endobj", 6);
 }

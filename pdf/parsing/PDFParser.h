@@ -23,6 +23,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -115,6 +116,12 @@ public:
     // first "endstream" within kMaxEndstreamSearch bytes, logged once per stream; -1 when neither
     // gives one. outAsDeclared tells whether the stream's Length says the same.
     long long GetStreamDataLength(PDFStreamInput* inStream, bool* outAsDeclared = nullptr);
+    // The same for the data that begins at inStart (a position the parser reads), whose dictionary
+    // declares inDeclaredLength (none: no integer Length).
+    long long GetStreamDataLengthAt(LongFilePositionType inStart, std::optional<long long> inDeclaredLength);
+    // Whether the bytes begin, after white space, with the keyword that ends a stream's data
+    // ("endstream", or "endobj" where a writer left that out).
+    static bool IsStreamEnd(const Byte* inBytes, size_t inSize);
     // A reader of the stream's decoded data, owned by the caller, or null. The caller positions
     // the source at the stream's content start first; the reader reads from there.
     IByteReader* CreateInputStreamReader(PDFStreamInput* inStream);
@@ -164,6 +171,12 @@ private:
     void SeekAndReset(LongFilePositionType inPosition);
     // Whether the stream's end keyword follows at the position (moves the source).
     bool StreamEndFollows(LongFilePositionType inPosition);
+    // The length measured before for the data at inStart (or -1 for a start outside the file): true
+    // with it in outLength, false when the data is still to be measured.
+    bool KnownStreamDataLength(LongFilePositionType inStart, bool* outAsDeclared, long long& outLength);
+    // Measures the data at inStart once: inLength where the end keyword follows it, else the
+    // distance to "endstream" within the search budget; -1 when neither gives one. Moves the source.
+    long long MeasureStreamData(LongFilePositionType inStart, std::optional<long long> inLength, bool* outAsDeclared);
     // The position where the data of the stream at inStart ends before "endstream", or -1.
     long long FindEndstream(LongFilePositionType inStart);
     bool IsInsideFile(LongFilePositionType inPosition) const { return inPosition >= 0 && inPosition < mStreamSize; }

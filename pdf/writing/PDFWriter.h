@@ -83,6 +83,7 @@ public:
 
     DocumentContext& GetDocumentContext() { return mDocumentContext; }
     ObjectsContext& GetObjectsContext() { return mObjectsContext; }
+    const ObjectsContext& GetObjectsContext() const { return mObjectsContext; }
     OutputFile& GetOutputFile() { return mOutputFile; }
     bool IsDocumentStarted() const { return mDocumentStarted; }
 

@@ -36,8 +36,7 @@ public:
         const AppendPagesResult result = writer.AppendPDFPagesFromPDF(Utf8(inputPath), PageSelection(), {});
         pagesOfLastInput = static_cast<int>(result.mPageObjectIDs.size());
         // A write the disk refused ends the whole document, whatever the input.
-        writeRefused = writer.GetObjectsContext().HasFailed();
-        if (writeRefused)
+        if (WriteRefused())
             return Failed(WriteOrLibraryReason());
         if (result.mStatus == eSuccess)
             return pagesOfLastInput > 0 || Failed(NoPagesReason());
@@ -56,7 +55,7 @@ public:
 
     int PagesOfLastInput() const override { return pagesOfLastInput; }
 
-    bool WriteRefused() const override { return writeRefused; }
+    bool WriteRefused() const override { return writer.GetObjectsContext().HasFailed(); }
 
     bool End() override
     {
@@ -84,7 +83,6 @@ private:
     QString document;
     PDFWriter writer;
     int pagesOfLastInput = 0;
-    bool writeRefused = false;
 };
 
 } // namespace

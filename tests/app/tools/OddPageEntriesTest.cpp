@@ -109,6 +109,23 @@ QList<FailedFile> RunTool(const QString& tool, const QString& path, const QStrin
     return failed;
 }
 
+// A source written into a folder of its own, and what the tool made of it.
+struct ToolRun {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+    QString written;
+    QList<FailedFile> failed;
+
+    // False when the source cannot be written.
+    bool Run(const QString& tool, const QByteArray& source)
+    {
+        if (!TestPDF::Write(path, source))
+            return false;
+        failed = RunTool(tool, path, dir.filePath(QStringLiteral("out")), &written);
+        return true;
+    }
+};
+
 // Pages 4 and 6 showing "One" and "Two" under node 8, which gives them its box and rotation and
 // holds `stray` where a key belongs.
 QByteArray StrayInNode(const QByteArray& stray)
@@ -220,18 +237,16 @@ private slots:
         QFETCH(QString, tool);
         QFETCH(QString, dangling);
         QFETCH(int, sizeBelow);
-        const QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
-        QVERIFY(TestPDF::Write(path, source));
-        QString written;
-        const QList<FailedFile> failed = RunTool(tool, path, dir.filePath(QStringLiteral("out")), &written);
+        ToolRun run;
+        QVERIFY(run.Run(tool, source));
+        const QString& written = run.written;
         if (sizeBelow == 0) {
-            QCOMPARE(FailedPaths(failed), QStringList{path});
-            QVERIFY2(failed[0].reason.contains(QStringLiteral("more than the 8388608 a PDF file may hold")),
-                     qPrintable(failed[0].reason));
+            QCOMPARE(FailedPaths(run.failed), QStringList{run.path});
+            QVERIFY2(run.failed[0].reason.contains(QStringLiteral("more than the 8388608 a PDF file may hold")),
+                     qPrintable(run.failed[0].reason));
             return;
         }
-        QVERIFY2(failed.isEmpty(), qPrintable(FailedFilesText(QString(), failed)));
+        QVERIFY2(run.failed.isEmpty(), qPrintable(FailedFilesText(QString(), run.failed)));
         const QByteArray bytes = TestPDF::Read(written);
         QVERIFY(TestPDF::LastNumberAfter(bytes, "/Size").toInt() < sizeBelow);
         InputFile file;
@@ -434,14 +449,12 @@ private slots:
         QFETCH(QString, texts);
         QFETCH(QString, shown);
         QFETCH(QString, reason);
-        const QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
-        QVERIFY(TestPDF::Write(path, source));
-        QString written;
-        const QList<FailedFile> failed = RunTool(tool, path, dir.filePath(QStringLiteral("out")), &written);
-        QCOMPARE(FailedPaths(failed), reason.isEmpty() ? QStringList() : QStringList{path});
+        ToolRun run;
+        QVERIFY(run.Run(tool, source));
+        const QString& written = run.written;
+        QCOMPARE(FailedPaths(run.failed), reason.isEmpty() ? QStringList() : QStringList{run.path});
         if (!reason.isEmpty())
-            QCOMPARE(failed[0].reason, reason);
+            QCOMPARE(run.failed[0].reason, reason);
         if (!texts.isEmpty())
             QCOMPARE(ExternalReaders::PageTexts(written), texts.split(QLatin1Char('|')));
         const QString boxes = shown.isEmpty() ? shown : ExternalReaders::PageBoxes(written).value(0);
@@ -567,14 +580,12 @@ private slots:
         QFETCH(QByteArray, page1);
         QFETCH(QString, tool);
         QFETCH(QString, reason);
-        const QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
-        QVERIFY(TestPDF::Write(path, TwoPages(QByteArray(), page1)));
-        QString written;
-        const QList<FailedFile> failed = RunTool(tool, path, dir.filePath(QStringLiteral("out")), &written);
-        QCOMPARE(FailedPaths(failed), reason.isEmpty() ? QStringList() : QStringList{path});
+        ToolRun run;
+        QVERIFY(run.Run(tool, TwoPages(QByteArray(), page1)));
+        const QString& written = run.written;
+        QCOMPARE(FailedPaths(run.failed), reason.isEmpty() ? QStringList() : QStringList{run.path});
         if (!reason.isEmpty())
-            QCOMPARE(failed[0].reason, reason);
+            QCOMPARE(run.failed[0].reason, reason);
         const QStringList texts = ExternalReaders::PageTexts(written);
         if (tool == QLatin1String("crop")) {
             // 10/10/80/80 percent of page 2's 612 x 792.

@@ -50,6 +50,18 @@ bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString& e
     return true;
 }
 
+bool WriteAll(QFile& file, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 QString NotAFile(const QString& path)
 {
     return KindText(Platform::KindOfFile(path.toUtf8().toStdString()));

@@ -16,6 +16,12 @@ namespace RegularFiles {
 // Qt keeps no name for a file opened this way: file.fileName() is empty.
 bool Open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString& error);
 
+// Writes all the bytes to a file opened Unbuffered. A disk that fills up takes part of a write
+// and reports nothing: the system names the cause only when the rest is written. So the rest is
+// written until it is all taken or a write fails, and file.errorString() is then the system's
+// text ("No space left on device"), never the "Unknown error" of a short write.
+bool WriteAll(QFile& file, const QByteArray& bytes);
+
 // What the name stands for when it is there but is no regular file ("it is a folder, not a
 // file"), for an output that would replace it; empty for a regular file and a name not there.
 QString NotAFile(const QString& path);

@@ -20,6 +20,24 @@ bool WriteUtf8(const QString& path, const QString& text, QString& reason)
     return false;
 }
 
+bool AppendUtf8(const QString& path, const QString& text, QString& reason)
+{
+    QFile file;
+    QString error;
+    // Unbuffered: a write the system refuses fails where it happens, with its reason.
+    if (!RegularFiles::Open(file, path, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, error)) {
+        reason = WriteFailureReason(path, error);
+        return false;
+    }
+    const qint64 oldSize = file.size();
+    if (RegularFiles::WriteAll(file, text.toUtf8()))
+        return true;
+    reason = WriteFailureReason(path, file.errorString());
+    // Half an appended text is worse than none.
+    file.resize(oldSize);
+    return false;
+}
+
 bool ReadUtf8(const QString& path, qint64 maxBytes, QString& text, QString& reason)
 {
     QFile file;

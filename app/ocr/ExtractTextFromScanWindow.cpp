@@ -5,20 +5,17 @@
 #include "app/ComboPopup.h"
 #include "app/OutOfMemory.h"
 #include "app/Prompts.h"
-#include "app/RegularFiles.h"
 #include "app/SharedHelpers.h"
 #include "app/TextFiles.h"
 #include "app/WindowPlacement.h"
 #include "app/create/EditorDocument.h"
 #include "app/create/RichTextPDFExporter.h"
 #include "app/ocr/TextExtractThread.h"
-#include "app/tools/FailedFile.h"
 #include "ui_ExtractTextFromScanWindow.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QTextDocument>
 #include <QUrl>
@@ -270,31 +267,17 @@ void ExtractTextFromScanWindow::on_buttonAppendToTXT_clicked()
                                     tr("Text File (*.txt)"));
     if (path.isEmpty() || !TestOpenTarget(this, path))
         return;
-    QFile file;
-    QString error;
-    if (!RegularFiles::Open(file, path, QIODevice::WriteOnly | QIODevice::Append, error)) {
-        Prompts().Warning(this, QString(), WithReason(tr("Could not append text."), WriteFailureReason(path, error)));
-        return;
-    }
     // One line feed parts the old text from the new, as the file has always been written.
-    const qint64 oldSize = file.size();
     QString reason;
     const bool appended = SucceedsUnlessMemoryRunsOut(
         [&] {
-            const QByteArray bytes = QByteArray("\n") + WithCRLF(ui->editText->toPlainText()).toUtf8();
-            if (file.write(bytes) == bytes.size() && file.flush())
-                return true;
-            reason = WriteFailureReason(path, file.errorString());
-            return false;
+            return TextFiles::AppendUtf8(path, QLatin1String("\n") + WithCRLF(ui->editText->toPlainText()), reason);
         },
         reason);
     if (!appended) {
-        // Half an appended text is worse than none: the file goes back to what it was.
-        file.resize(oldSize);
         Prompts().Warning(this, QString(), WithReason(tr("Could not append text."), reason));
         return;
     }
-    file.close();
     Prompts().Information(this, QString(), tr("Text appended successfully."));
 }
 

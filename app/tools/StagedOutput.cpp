@@ -18,22 +18,6 @@ std::filesystem::path LocalPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// A disk that fills up takes part of a write and reports nothing: the system names the cause
-// only when the rest is written. So the rest is written until it is all taken or a write fails,
-// and the file's error text is then the system's ("No space left on device"), never the
-// "Unknown error" of a short write.
-bool WriteAll(QFile& file, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 // Copies the bytes of an open source, from where it stands, into an existing file; false with
 // the system's text for the step that failed.
 bool CopyBytes(QFile& source, const QString& destinationPath, QString& error)
@@ -51,7 +35,7 @@ bool CopyBytes(QFile& source, const QString& destinationPath, QString& error)
             error = source.errorString();
             return false;
         }
-        if (!WriteAll(copy, buffer)) {
+        if (!RegularFiles::WriteAll(copy, buffer)) {
             error = copy.errorString();
             return false;
         }
@@ -198,7 +182,8 @@ bool StagedOutput::CreateWith(const QByteArray& bytes)
     if (!Create())
         return false;
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || !WriteAll(file, bytes)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        !RegularFiles::WriteAll(file, bytes)) {
         error = file.errorString();
         Discard();
         return false;

@@ -1,11 +1,13 @@
 // The extraction window's road: choosing a scan, recognising it on the worker (the real
 // engine, with the language data beside the test program), the failures that leave the editor
-// as it was, closing during a recognition, and the PDF and text files it writes and appends to.
+// as it was, closing during a recognition, and the PDF and text files it writes and appends to,
+// on a full disk too.
 
 #include "app/AppSettings.h"
 #include "app/ocr/ExtractTextFromScanWindow.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/FileSizeLimit.h"
+#include "app/support/FullDisk.h"
 #include "app/support/PDFReaders.h"
 #include "app/support/RenderedScan.h"
 #include "app/support/ScriptedPrompts.h"
@@ -20,6 +22,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+
+#include <optional>
 
 namespace {
 
@@ -325,15 +329,22 @@ private slots:
     }
 
     // An export or an append that finds no room names its file and the system's reason, and
-    // keeps the file as it was.
+    // keeps the file as it was, also where part of the text fitted.
     void writesToAFullDiskNameTheirFile_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("PDF") << "buttonExportToPDF" << "full.pdf" << "Could not export file.";
-        QTest::newRow("TXT") << "buttonExportToTXT" << "full.txt" << "Could not export file.";
-        QTest::newRow("append") << "buttonAppendToTXT" << "appended.txt" << "Could not append text.";
+        // Bytes a file may take past the old one; -1: a full disk, the old file 6 bytes short of
+        // its last block's end.
+        QTest::addColumn<int>("room");
+        QTest::newRow("PDF") << "buttonExportToPDF" << "full.pdf" << "Could not export file." << 0;
+        QTest::newRow("TXT") << "buttonExportToTXT" << "full.txt" << "Could not export file." << 0;
+        QTest::newRow("append") << "buttonAppendToTXT" << "appended.txt" << "Could not append text." << 0;
+        QTest::newRow("append, a few bytes fit") << "buttonAppendToTXT" << "appended.txt" << "Could not append text."
+                                                 << 6;
+        QTest::newRow("append on a full disk") << "buttonAppendToTXT" << "notes.txt" << "Could not append text."
+                                               << -1;
     }
 
     void writesToAFullDiskNameTheirFile()
@@ -341,21 +352,38 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, name);
         QFETCH(QString, message);
+        QFETCH(int, room);
         ScriptedPrompts prompts;
         ExtractTextFromScanWindow window;
         window.OpenWindow();
         Editor(window)->setPlainText(QStringLiteral("A text that finds no room"));
-        const QString target = scratch.filePath(name);
-        QVERIFY(WriteFile(target, "old"));
+        QString folder = scratch.path();
+        QByteArray old("old");
+        std::optional<FullDisk> disk;
+        if (room < 0) {
+            folder = scratch.filePath(QStringLiteral("disk"));
+            disk.emplace(folder);
+            if (!disk->Unavailable().isEmpty())
+                QSKIP(qPrintable(disk->Unavailable()));
+            old = QByteArray(4090, 'n');
+        }
+        const QString target = folder + QLatin1Char('/') + name;
+        QVERIFY(WriteFile(target, old));
         prompts.fileNameAnswers.append(target);
         {
-            const FileSizeLimit full(3); // the old file, and not a byte more
-            QVERIFY(full.IsSet());
+            std::optional<FileSizeLimit> limit;
+            if (disk) {
+                QVERIFY(disk->Fill());
+            } else {
+                limit.emplace(static_cast<rlim_t>(old.size() + room));
+                QVERIFY(limit->IsSet());
+            }
             Click(window, qPrintable(button));
         }
         QCOMPARE(Texts(prompts.Of(QStringLiteral("warning"))),
-                 QStringList{message + "\n" + target + " cannot be written: File too large"});
-        QCOMPARE(Contents(target), QByteArray("old"));
+                 QStringList{message + "\n" + target + " cannot be written: " +
+                             (disk ? "No space left on device" : "File too large")});
+        QCOMPARE(Contents(target), old);
     }
 };
 

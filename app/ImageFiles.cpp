@@ -1,10 +1,12 @@
 #include "app/ImageFiles.h"
 
 #include "app/RegularFiles.h"
+#include "app/tools/StagedOutput.h"
 
 #include "pdf/io/IByteReader.h"
 #include "pdf/io/InputDCTDecodeStream.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -428,6 +430,18 @@ bool IsPortableJpeg(QIODevice& device, const Header& header)
     for (size_t read = 1; left > 0 && read > 0; left -= static_cast<qint64>(read))
         read = decoder.Read(rows.data(), rows.size());
     return left == 0 && decoder.ReadToEnd() == eSuccess && !decoder.HasWarnings();
+}
+
+bool Write(const QImage& image, const QString& path, const char* format, int quality, QString& reason)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format, quality)) {
+        reason = Tr("%1 cannot be written: the image cannot be encoded as %2")
+                     .arg(QDir::toNativeSeparators(path), QLatin1String(format));
+        return false;
+    }
+    return StagedOutput::Write(path, bytes, reason);
 }
 
 } // namespace ImageFiles

@@ -16,7 +16,8 @@
 // chunk to IEND. A segment or chunk that claims more bytes than the file holds is damage: a
 // decoder would allocate what it claims. Decoding names the format, so no other reader takes
 // over. A reason names the image, as part of a sentence ("the image ... is not a JPEG or PNG
-// image"). Any thread.
+// image"). Writing encodes the whole file first and hands it to StagedOutput, the one writer of
+// outputs. Any thread.
 
 #include <QImage>
 #include <QSize>
@@ -69,5 +70,11 @@ QImage OnWhite(const QImage& image);
 // meeting any damage on the way. Decodes the whole image, from the device's start. False for
 // anything else.
 bool IsPortableJpeg(QIODevice& device, const Header& header);
+
+// Writes the image as the file at `path`, in the format given (Qt's name, as "PNG" or "JPG") at
+// the quality given (-1: the format's default); a file there is replaced only by a complete one.
+// False with `reason`, naming the file and why (WriteFailureReason, or an image that cannot be
+// encoded).
+bool Write(const QImage& image, const QString& path, const char* format, int quality, QString& reason);
 
 } // namespace ImageFiles

@@ -13,11 +13,7 @@ namespace TextFiles {
 
 bool WriteUtf8(const QString& path, const QString& text, QString& reason)
 {
-    StagedOutput staged(path);
-    if (staged.CreateWith(text.toUtf8()) && staged.Commit())
-        return true;
-    reason = WriteFailureReason(path, staged.ErrorString());
-    return false;
+    return StagedOutput::Write(path, text.toUtf8(), reason);
 }
 
 bool AppendUtf8(const QString& path, const QString& text, QString& reason)

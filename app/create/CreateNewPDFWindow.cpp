@@ -383,8 +383,8 @@ void CreateNewPDFWindow::InsertImageIntoStore(const QString& imagePath, bool res
         if (!shownExtensions.contains(extension, Qt::CaseInsensitive))
             extension = QStringLiteral(".png");
         storedName = EditorImageStore::FreeStoredName(baseName, extension);
-        if (!EditorImageStore::SaveImage(source, EditorImageStore::OriginalFolder(), storedName)) {
-            Prompts().Warning(this, QString(), tr("Could not store the image."));
+        if (!EditorImageStore::SaveImage(source, EditorImageStore::OriginalFolder(), storedName, reason)) {
+            Prompts().Warning(this, QString(), WithReason(tr("Could not store the image."), reason));
             return;
         }
         imageStore.NoteCreated(EditorImageStore::ResizedFolder() + QLatin1Char('/') + storedName,
@@ -392,8 +392,9 @@ void CreateNewPDFWindow::InsertImageIntoStore(const QString& imagePath, bool res
     }
     const QImage scaled = WithStoreResolution(
         source.scaled(dialog.width, dialog.height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    if (!EditorImageStore::SaveImage(scaled, EditorImageStore::ResizedFolder(), storedName)) {
-        Prompts().Warning(this, QString(), tr("Could not store the image."));
+    // A copy that cannot be written leaves the earlier one, and the document showing it.
+    if (!EditorImageStore::SaveImage(scaled, EditorImageStore::ResizedFolder(), storedName, reason)) {
+        Prompts().Warning(this, QString(), WithReason(tr("Could not store the image."), reason));
         return;
     }
 
@@ -500,7 +501,7 @@ void CreateNewPDFWindow::RescaleStoredImages()
             continue;
         EditorImageStore::SaveImage(
             WithStoreResolution(original.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
-            EditorImageStore::ResizedFolder(), QFileInfo(name).fileName());
+            EditorImageStore::ResizedFolder(), QFileInfo(name).fileName(), reason);
     }
 }
 

@@ -1,13 +1,17 @@
 #include "app/create/EditorImageStore.h"
 
 #include "app/AppSettings.h"
+#include "app/ImageFiles.h"
+#include "app/tools/FailedFile.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -88,21 +92,22 @@ QString EditorImageStore::FreeStoredName(const QString& baseName, const QString&
     }
 }
 
-bool EditorImageStore::SaveImage(const QImage& image, const QString& folder, const QString& fileName)
+bool EditorImageStore::SaveImage(const QImage& image, const QString& folder, const QString& fileName,
+                                 QString& reason)
 {
-    if (image.isNull() || fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), failure);
+    if (failure) {
+        reason = WriteFailureReason(folder, QString::fromLocal8Bit(failure.message().c_str()));
         return false;
-    if (!QDir(folder).exists() && !QDir().mkpath(folder))
-        return false;
+    }
     const QString path = folder + QLatin1Char('/') + fileName;
-    if (!LiesIn(path, folder))
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || !LiesIn(path, folder)) {
+        reason = QCoreApplication::translate("EditorImageStore", "%1 lies outside the image store")
+                     .arg(QDir::toNativeSeparators(path));
         return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, FormatOf(fileName).constData()))
-        return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    }
+    return ImageFiles::Write(image, path, FormatOf(fileName).constData(), -1, reason);
 }
 
 bool EditorImageStore::RemoveStoredFile(const QString& path)

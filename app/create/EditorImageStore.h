@@ -35,9 +35,10 @@ public:
     static QString FreeStoredName(const QString& baseName, const QString& extension);
 
     // Writes the image, in the format its extension names, as the file of that name in one of the
-    // two folders (made when missing); an existing file is replaced only once the new one is
-    // complete. False for a name that would lead outside the folder, or a failed write.
-    static bool SaveImage(const QImage& image, const QString& folder, const QString& fileName);
+    // two folders (made when missing), through ImageFiles::Write: an existing file is replaced
+    // only by a complete one. False with `reason`, naming the file or folder and why, for a name
+    // that would lead outside the folder or a failed write.
+    static bool SaveImage(const QImage& image, const QString& folder, const QString& fileName, QString& reason);
 
     // Notes the two files of an image made in this run.
     void NoteCreated(const QString& resizedPath, const QString& originalPath);

@@ -1,6 +1,7 @@
 #include "app/tools/StagedOutput.h"
 
 #include "app/RegularFiles.h"
+#include "app/tools/FailedFile.h"
 
 #include "pdf/io/Platform.h"
 
@@ -189,6 +190,15 @@ bool StagedOutput::CreateWith(const QByteArray& bytes)
         return false;
     }
     return true;
+}
+
+bool StagedOutput::Write(const QString& targetPath, const QByteArray& bytes, QString& reason)
+{
+    StagedOutput staged(targetPath);
+    if (staged.CreateWith(bytes) && staged.Commit())
+        return true;
+    reason = WriteFailureReason(targetPath, staged.ErrorString());
+    return false;
 }
 
 bool StagedOutput::Commit()

@@ -36,6 +36,10 @@ public:
     // A new temporary file holding these bytes.
     bool CreateWith(const QByteArray& bytes);
 
+    // A whole file written at once: CreateWith, then Commit. False with `reason`, the target and
+    // the system's text (WriteFailureReason).
+    static bool Write(const QString& targetPath, const QByteArray& bytes, QString& reason);
+
     QString TemporaryPath() const { return temporary; }
     // The file that Commit replaces or creates (a link's destination).
     QString TargetPath() const { return target; }

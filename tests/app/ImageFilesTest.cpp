@@ -3,13 +3,16 @@
 // bound at exactly 1 GiB, counted at 8 bytes a pixel for a PNG of 16 bits a sample, and with the
 // coefficients of a JPEG read in several scans at each component's sampling; the scans counted
 // through their entropy-coded data; damaged headers, segments and chunks that run past the end,
-// and other formats refused. The images themselves go through every reader in UserImagesTest.
+// and other formats refused. The images themselves go through every reader in UserImagesTest, and
+// their writes through the windows' tests.
 
 #include "app/ImageFiles.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/OversizedImage.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -131,6 +134,16 @@ private slots:
         QCOMPARE(int(found), outcome);
         if (size.isValid())
             QCOMPARE(header.size, size);
+    }
+
+    // The writer names an image it cannot encode, and writes nothing.
+    void anImageThatCannotBeEncodedIsNamed()
+    {
+        QTemporaryDir folder;
+        QString reason;
+        QVERIFY(!ImageFiles::Write(QImage(), folder.filePath(QStringLiteral("a.png")), "PNG", -1, reason));
+        QCOMPARE(reason, folder.filePath(QStringLiteral("a.png cannot be written: the image cannot be encoded as PNG")));
+        QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "app/ImageFiles.h"
 
-#include <QDir>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,12 +37,7 @@ bool WatermarkThread::MakeTemporaryJpeg(const QString& imagePath, const QString&
     image = ImageFiles::OnWhite(image);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
-    if (!image.save(jpegPath, "JPG", 100)) {
-        reason = PDFWatermarker::tr("the image %1 could not be converted for the document")
-                     .arg(QDir::toNativeSeparators(imagePath));
-        return false;
-    }
-    return true;
+    return ImageFiles::Write(image, jpegPath, "JPG", 100, reason);
 }
 
 void WatermarkThread::run()

@@ -46,7 +46,8 @@ public:
     QString outputFolder;
 
     // The image as the JPEG the job draws: transparency on white, 72 pixels per inch. False with
-    // the reason when it cannot be read, is too large to decode or cannot be saved there.
+    // the reason when it cannot be read or is too large to decode, or naming the JPEG and why it
+    // cannot be written there.
     static bool MakeTemporaryJpeg(const QString& imagePath, const QString& jpegPath, QString& reason);
 
 protected:

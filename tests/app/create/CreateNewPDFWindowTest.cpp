@@ -1,7 +1,7 @@
 // The Create New PDF editor: formatting through its controls, images stored, resized from their
 // originals and kept in paragraphs of their own, project files and the two exports read back
 // (pdftotext, pdfinfo), closing with unsaved changes, and image files that are deleted only when
-// their document goes and never outside the image store.
+// their document goes and never outside the image store, and that a full disk never leaves empty.
 
 #include "app/AppSettings.h"
 #include "app/create/CreateNewPDFWindow.h"
@@ -11,6 +11,7 @@
 #include "app/create/ResizeImageDialog.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/FileSizeLimit.h"
+#include "app/support/FullDisk.h"
 #include "app/support/OversizedImage.h"
 #include "app/support/PDFReaders.h"
 #include "app/support/SpecialFiles.h"
@@ -371,6 +372,63 @@ private slots:
         QCOMPARE(editor.Images().size(), 1);
         QCOMPARE(editor.Images().first().name(), Resized(QStringLiteral("pattern1.png")));
         QCOMPARE(editor.Images().first().width(), 40.0);
+    }
+
+    // A copy the store cannot write is named, with the system's reason, when it is written, and
+    // nothing of it stays: no image is inserted, and a resized copy keeps its earlier file.
+    void storeWritesThatFailSayWhy_data()
+    {
+        QTest::addColumn<bool>("resize"); // of an image inserted before, else an insert
+        // "full": a full disk; "limit": a file-size limit; "taken": a file where the Original
+        // folder belongs.
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("named"); // under the Images folder, with the reason
+        const QString full = QStringLiteral("/good1.png cannot be written: No space left on device");
+        QTest::newRow("insert on a full disk") << false << "full" << "/Original" + full;
+        QTest::newRow("resize on a full disk") << true << "full" << "/Resized" + full;
+        QTest::newRow("resize under a size limit")
+            << true << "limit" << "/Resized/good1.png cannot be written: File too large";
+        QTest::newRow("insert into a store taken by a file")
+            << false << "taken" << "/Original cannot be written: Not a directory";
+    }
+
+    void storeWritesThatFailSayWhy()
+    {
+        QFETCH(bool, resize);
+        QFETCH(QString, fault);
+        QFETCH(QString, named);
+        const QString images = Documents() + QStringLiteral("/Velloran/Images");
+        std::optional<FullDisk> disk;
+        if (fault == QLatin1String("full") && !disk.emplace(images).Unavailable().isEmpty())
+            QSKIP(qPrintable(disk->Unavailable()));
+        QFile taken(images + QStringLiteral("/Original"));
+        if (fault == QLatin1String("taken"))
+            QVERIFY(QDir().mkpath(images) && taken.open(QIODevice::WriteOnly));
+        Editor editor;
+        const QString picked = Picture(QStringLiteral("good.png"));
+        if (resize)
+            editor.Insert(picked, QSize(20, 15));
+        const QByteArray copy = Bytes(Resized(QStringLiteral("good1.png")));
+        {
+            std::optional<FileSizeLimit> limit;
+            if (disk)
+                QVERIFY(disk->Fill());
+            if (fault == QLatin1String("limit"))
+                QVERIFY(limit.emplace(16).IsSet());
+            editor.PutCursor(0);
+            editor.sizes << QSize(30, 20);
+            if (resize)
+                editor.Trigger("actionResize_Image");
+            else
+                editor.Insert(picked, QSize());
+        }
+        QCOMPARE(editor.Messages(QStringLiteral("warning")),
+                 QStringList{QStringLiteral("Could not store the image.\n") + images + named});
+        QCOMPARE(editor.Images().size(), resize ? 1 : 0);
+        const QStringList stored = resize ? QStringList{"good1.png"} : QStringList();
+        for (const QString& folder : {Original(QString()), Resized(QString())})
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), stored);
+        QCOMPARE(Bytes(Resized(QStringLiteral("good1.png"))), copy);
     }
 
     // Deleting an image keeps its files for Undo; they go with the document unless a project

@@ -6,6 +6,7 @@
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"
 #include "app/support/FileSizeLimit.h"
+#include "app/support/FullDisk.h"
 #include "app/support/OversizedImage.h"
 #include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
@@ -19,8 +20,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+
+#include <optional>
 
 using namespace ExternalReaders;
 
@@ -396,6 +400,53 @@ private slots:
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed[0].reason, out + QStringLiteral("/full.pdf cannot be written: File too large"));
         QVERIFY(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The image mark's temporary JPEG that the disk refuses fails the sources naming it and why,
+    // before any copy is made, and its folder goes.
+    void aTemporaryJpegTheDiskRefusesIsNamed_data()
+    {
+        QTest::addColumn<bool>("disk"); // a full disk holds the temporary folder, else a size limit
+        QTest::newRow("size limit") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void aTemporaryJpegTheDiskRefusesIsNamed()
+    {
+        QFETCH(bool, disk);
+        const QString temp = folder.filePath(QStringLiteral("temp"));
+        std::optional<FullDisk> full;
+        if (disk && !full.emplace(temp).Unavailable().isEmpty())
+            QSKIP(qPrintable(full->Unavailable()));
+        QVERIFY(QDir().mkpath(temp));
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        const auto restoreTemp = qScopeGuard([&oldTemp] { qputenv("TMPDIR", oldTemp); }); // empty: /tmp
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        WatermarkThread thread;
+        thread.files = QStringList{Input(QStringLiteral("for-a-refused-mark.pdf"), TestPDF::Make(Pages(1)))};
+        thread.mode = ImageWatermark;
+        thread.imagePath = folder.filePath(QStringLiteral("refused.png"));
+        QImage picture(64, 32, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        QVERIFY(picture.save(thread.imagePath));
+        thread.outputFolder = FreshFolder();
+        thread.outputNames = QStringLiteral("[FileName]");
+        {
+            std::optional<FileSizeLimit> limit;
+            if (full)
+                QVERIFY(full->Fill());
+            else
+                QVERIFY(limit.emplace(100).IsSet()); // no JPEG is that small
+            thread.start();
+            QVERIFY(thread.wait(AppTest::kEventTimeoutMs));
+        }
+        const QString reason = thread.GetFailures().value(0).reason;
+        QVERIFY2(reason.startsWith(temp + QStringLiteral("/velloran-watermark-")) &&
+                     reason.endsWith(QStringLiteral("/mark.jpg cannot be written: ") +
+                                     (full ? "No space left on device" : "File too large")),
+                 qPrintable(reason));
+        QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QDir(thread.outputFolder).isEmpty());
     }
 
     // An image whose header claims far more pixels than its data holds fails the job's sources

@@ -380,8 +380,11 @@ QSize HeaderSize(const QString& path)
 QImage Read(QIODevice& device, const QString& name, QString& reason, Outcome* outcome)
 {
     Header header;
-    if (!Check(device, name, header, reason, outcome))
-        return QImage();
+    return Check(device, name, header, reason, outcome) ? Decode(device, name, header, reason, outcome) : QImage();
+}
+
+QImage Decode(QIODevice& device, const QString& name, const Header& header, QString& reason, Outcome* outcome)
+{
     device.seek(0);
     QImageReader reader(&device, header.format == Format::Jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
     reader.setAutoDetectImageFormat(false);

@@ -58,6 +58,9 @@ QSize HeaderSize(const QString& path);
 // The decoded image, or a null image with the reason (and the outcome, when asked for).
 QImage Read(QIODevice& device, const QString& name, QString& reason, Outcome* outcome = nullptr);
 QImage Read(const QString& path, QString& reason, Outcome* outcome = nullptr);
+// The same for a device that passed Check, with the header Check gave.
+QImage Decode(QIODevice& device, const QString& name, const Header& header, QString& reason,
+              Outcome* outcome = nullptr);
 
 // The image as it shows on a white page: what is transparent in it is white. Null when memory
 // for the copy cannot be had.

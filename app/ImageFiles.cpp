@@ -430,7 +430,10 @@ bool IsPortableJpeg(QIODevice& device, const Header& header)
     std::vector<Byte> rows(1 << 16);
     for (size_t read = 1; left > 0 && read > 0; left -= static_cast<qint64>(read))
         read = decoder.Read(rows.data(), rows.size());
-    return left == 0 && decoder.ReadToEnd() == eSuccess && !decoder.HasWarnings();
+    // Four components without Adobe's block are taken by PDF readers as plain CMYK, by the
+    // editors (and browsers) as Adobe's inverted CMYK: light in one, dark in the other.
+    return left == 0 && decoder.ReadToEnd() == eSuccess && !decoder.HasWarnings() &&
+           (header.components != 4 || decoder.HasAdobeMarker());
 }
 
 } // namespace ImageFiles

@@ -66,11 +66,11 @@ QImage Decode(QIODevice& device, const QString& name, const Header& header, QStr
 // for the copy cannot be had.
 QImage OnWhite(const QImage& image);
 
-// Whether every reader decodes the JPEG's own bytes, so that they may be passed on as they are:
-// an 8-bit Huffman baseline, extended or progressive JPEG of 1, 3 or 4 components (the header
-// Check gave for the device) that decodes whole, to its end-of-image marker, without the decoder
-// meeting any damage on the way. Decodes the whole image, from the device's start. False for
-// anything else.
+// Whether every reader decodes the JPEG's own bytes as the editors show them, so that they may be
+// passed on as they are: an 8-bit Huffman baseline, extended or progressive JPEG of 1, 3 or 4
+// components (the header Check gave for the device; 4 only under Adobe's colour block) that
+// decodes whole, to its end-of-image marker, without the decoder meeting any damage on the way.
+// Decodes the whole image, from the device's start. False for anything else.
 bool IsPortableJpeg(QIODevice& device, const Header& header);
 
 } // namespace ImageFiles

@@ -9,8 +9,9 @@
 // name work everywhere, each decoded once by the project however it is named. A scan too large
 // for text recognition's bound is refused there alone, while an A4 page at 600 dpi is recognised,
 // within 1.5 GiB. Rich text pasted into either editor brings its images through the same gate.
-// JPEGs of every kind go into the exports as the editor shows them: their own bytes where every
-// reader decodes them, else the decoded pixels, else the export fails naming them.
+// JPEGs of every kind go into the exports as the editor shows them, as poppler and mupdf draw
+// them: their own bytes where every reader decodes them alike, else the decoded pixels, else the
+// export fails naming them.
 
 #include "app/create/CreateNewPDFWindow.h"
 #include "app/create/EditorDocument.h"
@@ -20,11 +21,13 @@
 #include "app/ocr/ExtractTextFromScanWindow.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/OversizedImage.h"
+#include "app/support/PDFReaders.h"
 #include "app/support/RenderedScan.h"
 #include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
 #include "app/support/WindowTestSupport.h"
 #include "app/tools/watermark/WatermarkThread.h"
+#include "pdf/support/JPEGTestSupport.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -476,6 +479,20 @@ private slots:
         QTest::newRow("lossless") << lossless << "refused";
         QTest::newRow("two frame headers") << QByteArray(jpeg).insert(frame, frameHeader) << "refused";
         QTest::newRow("cut after its frame header") << jpeg.left(frame + frameHeader.size()) << "refused";
+        // Light grey as the editor shows it (Adobe's inverted CMYK); black to PDF readers without
+        // Adobe's block.
+        JPEGTestSupport::JPEGRecipe cmyk;
+        cmyk.mWidth = 64;
+        cmyk.mHeight = 48;
+        cmyk.mComponents = 4;
+        cmyk.mJFIF = false;
+        cmyk.mBlocks.fill({255, 255, 255, 230});
+        for (bool adobe : {false, true}) {
+            cmyk.mAdobe = adobe;
+            const std::string bytes = JPEGTestSupport::MakeJPEG(cmyk);
+            QTest::newRow(adobe ? "CMYK with Adobe's block" : "CMYK without Adobe's block")
+                << QByteArray(bytes.data(), int(bytes.size())) << (adobe ? "bytes" : "pixels");
+        }
     }
 
     void jpegKindsInExports()
@@ -508,6 +525,18 @@ private slots:
         }
         if (refused)
             return;
+        // poppler and mupdf draw the image as the editor shows it, looked at in its upper left
+        // quarter (above a cut): at 96 dpi its pixels are the page's, from 50 points in.
+        const QColor editor = QImage(image).pixelColor(16, 12);
+        const QString drawn = output.filePath(QStringLiteral("drawn"));
+        PDFReaders::Run(QStringLiteral("pdftoppm"), {"-r", "96", "-singlefile", "-png", pdf, drawn});
+        PDFReaders::Run(QStringLiteral("mutool"), {"draw", "-q", "-r", "96", "-o", drawn + "-mu.png", pdf});
+        for (const QString& render : {drawn + ".png", drawn + "-mu.png"}) {
+            const QColor colour = QImage(render).pixelColor(66 + 16, 66 + 12);
+            QVERIFY2(std::abs(colour.red() - editor.red()) <= 8 && std::abs(colour.green() - editor.green()) <= 8 &&
+                         std::abs(colour.blue() - editor.blue()) <= 8,
+                     qPrintable(QStringLiteral("%1: %2 for %3").arg(render, colour.name(), editor.name())));
+        }
         const QByteArray written = TestPDF::Read(pdf);
         const QString copies = HtmlExport::ImagesFolderOf(html);
         // Every JPEG written decodes whole: the PDF's, as pdfimages takes them out, and those beside

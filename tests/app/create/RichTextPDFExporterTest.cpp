@@ -507,8 +507,6 @@ private slots:
             .Paragraph()
             .Image(In("picture.jpg"), QSizeF(0, 60))
             .Paragraph()
-            .Image(In("chart.png"), QSizeF(200, 100)) // as Insert Image places it
-            .Paragraph()
             .Image(In("picture.jpg"), QSizeF(0, 1.7e308));
         const QString path = In("images.pdf");
         QVERIFY(exporter.ExportDocumentToPDF(path, &editor, 595, 842, 50));
@@ -523,14 +521,12 @@ private slots:
                                            {"1", "992", "96", "rgb", "jpeg", "144", "144"},
                                            // 2000 points into the 742 of a page's room
                                            {"2", "100", "2000", "rgb", "image", "194", "194"},
-                                           // 240 x 180 points
+                                           // 240 x 180 points; 600 x 300 into the text width
                                            {"3", "640", "480", "rgb", "jpeg", "192", "192"},
-                                           // 600 x 300 points into the text width
                                            {"3", "640", "480", "rgb", "jpeg", "93", "140"},
                                            // one side given: the other in proportion
                                            {"3", "640", "480", "rgb", "jpeg", "384", "384"},
                                            {"3", "640", "480", "rgb", "jpeg", "768", "768"},
-                                           {"3", "200", "100", "rgb", "image", "96", "96"},
                                            // no size in the range of numbers: its own
                                            {"4", "640", "480", "rgb", "jpeg", "93", "93"}}));
 

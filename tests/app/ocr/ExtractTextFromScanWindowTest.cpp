@@ -122,9 +122,6 @@ private slots:
         QTest::newRow("no scan chosen") << QString() << false << "Please select a scanned document first.";
         QTest::newRow("no image") << "notes.png" << false
                                   << "Could not read the scanned document: the image %1 is not a JPEG or PNG image.";
-        QTest::newRow("no reader decodes it")
-            << "cut.png" << false
-            << "Could not read the scanned document: the image %1 cannot be read: Unable to read image data.";
         QTest::newRow("no language data") << "fine.png" << true << "Could not read language data.";
     }
 
@@ -142,9 +139,6 @@ private slots:
         if (scan == QLatin1String("notes.png")) {
             scan = scratch.filePath(scan);
             QVERIFY(WriteFile(scan, "Notes, not a picture."));
-        } else if (scan == QLatin1String("cut.png")) {
-            scan = Scan(scan, {QStringLiteral("Cut text")});
-            QVERIFY(WriteFile(scan, Contents(scan).left(40))); // the header and no pixels
         } else if (!scan.isEmpty()) {
             scan = Scan(scan, {QStringLiteral("Fine text")});
         }

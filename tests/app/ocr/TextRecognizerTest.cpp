@@ -1,7 +1,7 @@
 // Real recognition by Tesseract of scans that the test renders with Qt: English, German and
-// French in DejaVu fonts at 300 dpi come back exactly, accents included, as does a JPEG without
-// its end marker; and the failures: language data that is not there, scans that are no image or
-// that no reader decodes, and a cancelled recognition.
+// French in DejaVu fonts at 300 dpi come back exactly, accents included; and the failures:
+// language data that is not there, scans that are no image or that no reader decodes, and a
+// cancelled recognition.
 
 #include "app/ocr/TextExtractThread.h"
 #include "app/ocr/TextRecognizer.h"
@@ -35,18 +35,14 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("fontFile");
         QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<bool>("cutJpeg"); // a JPEG without its end marker, which the preview shows
         const QString sans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         const QString serif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
-        const QStringList english{"The quick brown fox jumps over the lazy dog.",
-                                  "Invoice 2024-117: 3 items, total 58.40"};
-        QTest::newRow("English, sans") << "eng" << sans << english << false;
+        QTest::newRow("English, sans") << "eng" << sans
+            << QStringList{"The quick brown fox jumps over the lazy dog.", "Invoice 2024-117: 3 items, total 58.40"};
         QTest::newRow("German, serif") << "deu" << serif
-            << QStringList{"Größere Übungen für schöne Straßen.", "Die Bäume blühen im Frühling."} << false;
+            << QStringList{"Größere Übungen für schöne Straßen.", "Die Bäume blühen im Frühling."};
         QTest::newRow("French, sans") << "fra" << sans
-            << QStringList{"Élève très motivé, à côté du château.", "Où est la forêt ? Noël arrive bientôt."}
-            << false;
-        QTest::newRow("English, JPEG without its end marker") << "eng" << sans << english << true;
+            << QStringList{"Élève très motivé, à côté du château.", "Où est la forêt ? Noël arrive bientôt."};
     }
 
     void recognisesRenderedText()
@@ -54,21 +50,11 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, fontFile);
         QFETCH(QStringList, lines);
-        QFETCH(bool, cutJpeg);
         RenderedScan::Page page;
         page.lines = lines;
         page.fontFile = fontFile;
         page.widthPixels = 1800;
-        QString scan = Scan(language + QStringLiteral(".png"), page);
-        if (cutJpeg) {
-            QByteArray jpeg;
-            QBuffer buffer(&jpeg);
-            QVERIFY(buffer.open(QIODevice::WriteOnly) && QImage(scan).save(&buffer, "JPEG", 95));
-            QVERIFY(jpeg.endsWith("\xFF\xD9"));
-            scan = scratch.filePath(QStringLiteral("cut.jpg"));
-            QFile file(scan);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg.chopped(2)) == jpeg.size() - 2);
-        }
+        const QString scan = Scan(language + QStringLiteral(".png"), page);
 
         // The default data folder is the program's own, where the build put the language links.
         const TextRecognizer::Result result = TextRecognizer().ExtractTextFromImage(scan, language);

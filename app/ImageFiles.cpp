@@ -382,8 +382,11 @@ QSize HeaderSize(const QString& path)
 QImage Read(QIODevice& device, const QString& name, QString& reason, Outcome* outcome)
 {
     Header header;
-    if (!Check(device, name, header, reason, outcome))
-        return QImage();
+    return Check(device, name, header, reason, outcome) ? Decode(device, name, header, reason, outcome) : QImage();
+}
+
+QImage Decode(QIODevice& device, const QString& name, const Header& header, QString& reason, Outcome* outcome)
+{
     device.seek(0);
     QImageReader reader(&device, header.format == Format::Jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
     reader.setAutoDetectImageFormat(false);
@@ -429,7 +432,10 @@ bool IsPortableJpeg(QIODevice& device, const Header& header)
     std::vector<Byte> rows(1 << 16);
     for (size_t read = 1; left > 0 && read > 0; left -= static_cast<qint64>(read))
         read = decoder.Read(rows.data(), rows.size());
-    return left == 0 && decoder.ReadToEnd() == eSuccess && !decoder.HasWarnings();
+    // Four components without Adobe's block are taken by PDF readers as plain CMYK, by the
+    // editors (and browsers) as Adobe's inverted CMYK: light in one, dark in the other.
+    return left == 0 && decoder.ReadToEnd() == eSuccess && !decoder.HasWarnings() &&
+           (header.components != 4 || decoder.HasAdobeMarker());
 }
 
 bool Write(const QImage& image, const QString& path, const char* format, int quality, QString& reason)

@@ -59,16 +59,19 @@ QSize HeaderSize(const QString& path);
 // The decoded image, or a null image with the reason (and the outcome, when asked for).
 QImage Read(QIODevice& device, const QString& name, QString& reason, Outcome* outcome = nullptr);
 QImage Read(const QString& path, QString& reason, Outcome* outcome = nullptr);
+// The same for a device that passed Check, with the header Check gave.
+QImage Decode(QIODevice& device, const QString& name, const Header& header, QString& reason,
+              Outcome* outcome = nullptr);
 
 // The image as it shows on a white page: what is transparent in it is white. Null when memory
 // for the copy cannot be had.
 QImage OnWhite(const QImage& image);
 
-// Whether every reader decodes the JPEG's own bytes, so that they may be passed on as they are:
-// an 8-bit Huffman baseline, extended or progressive JPEG of 1, 3 or 4 components (the header
-// Check gave for the device) that decodes whole, to its end-of-image marker, without the decoder
-// meeting any damage on the way. Decodes the whole image, from the device's start. False for
-// anything else.
+// Whether every reader decodes the JPEG's own bytes as the editors show them, so that they may be
+// passed on as they are: an 8-bit Huffman baseline, extended or progressive JPEG of 1, 3 or 4
+// components (the header Check gave for the device; 4 only under Adobe's colour block) that
+// decodes whole, to its end-of-image marker, without the decoder meeting any damage on the way.
+// Decodes the whole image, from the device's start. False for anything else.
 bool IsPortableJpeg(QIODevice& device, const Header& header);
 
 // Writes the image as the file at `path`, in the format given (Qt's name, as "PNG" or "JPG") at

@@ -24,7 +24,8 @@ namespace {
 // descender), so no glyph leaves its line.
 const double scBaselineDrop = 0.8;
 const double scPointsPerInch = 72;
-// A size in pixels (pasted HTML) counts as CSS pixels: 96 to the inch.
+// A size in pixels (pasted HTML, an image's width and height) counts as CSS pixels: 96 to the
+// inch, as the editors and the HTML export show it.
 const double scPointsPerPixel = 0.75;
 const int scDefaultPointSize = 12;
 
@@ -62,6 +63,14 @@ double PointsOf(unsigned int inPixels, double inDotsPerInch)
     return inPixels / inDotsPerInch * scPointsPerInch;
 }
 
+// One side of an image as its format gives it, in pixels; 0 when the format gives none that can
+// be drawn (absent, not positive, not a number).
+double GivenPixels(const QTextImageFormat& inFormat, QTextFormat::Property inSide)
+{
+    const double pixels = inFormat.doubleProperty(inSide);
+    return inFormat.hasProperty(inSide) && std::isfinite(pixels) && pixels > 0 ? pixels : 0;
+}
+
 // The pages of one export: the open page's canvas and text object, the room left on it and the
 // images waiting for its end.
 class PageFlow {
@@ -96,7 +105,7 @@ private:
     std::vector<Item> LayOutParagraph(const QTextBlock& inBlock);
     void AddText(std::vector<Item>& ioItems, Item& ioLine, double& ioLineOffset, const QTextCharFormat& inFormat,
                  const QString& inText);
-    Item ImageItem(const QString& inPath);
+    Item ImageItem(const QTextImageFormat& inFormat);
     static void EndLine(std::vector<Item>& ioItems, Item& ioLine);
     void Place(const Item& inItem, Alignment inAlignment);
 
@@ -196,7 +205,7 @@ std::vector<PageFlow::Item> PageFlow::LayOutParagraph(const QTextBlock& inBlock)
             // Each image on lines of its own; identical images side by side share a fragment.
             EndLine(items, line);
             for (int image = 0; image < fragment.length(); ++image)
-                items.push_back(ImageItem(ImageFilePath(format)));
+                items.push_back(ImageItem(format.toImageFormat()));
             lineOffset = 0;
             continue;
         }
@@ -249,13 +258,29 @@ void PageFlow::AddText(std::vector<Item>& ioItems, Item& ioLine, double& ioLineO
     }
 }
 
-PageFlow::Item PageFlow::ImageItem(const QString& inPath)
+PageFlow::Item PageFlow::ImageItem(const QTextImageFormat& inFormat)
 {
     Item item;
-    item.image.emplace(mDocument.image_load_file(UTF8(inPath)));
-    item.imagePath = inPath;
-    const double width = PointsOf(item.image->width(), item.image->dpi_x());
-    const double height = PointsOf(item.image->height(), item.image->dpi_y());
+    item.imagePath = ImageFilePath(inFormat);
+    item.image.emplace(mDocument.image_load_file(UTF8(item.imagePath)));
+    // The size the editors show: the width and height the format gives, the one missing from the
+    // other by the picture's proportions, as Qt lays it out; without either, the file's own size
+    // at its resolution.
+    const double pixelWidth = item.image->width();
+    const double pixelHeight = item.image->height();
+    double width = GivenPixels(inFormat, QTextFormat::ImageWidth);
+    double height = GivenPixels(inFormat, QTextFormat::ImageHeight);
+    if (width == 0 && height > 0)
+        width = height * pixelWidth / pixelHeight;
+    else if (height == 0 && width > 0)
+        height = width * pixelHeight / pixelWidth;
+    width *= scPointsPerPixel;
+    height *= scPointsPerPixel;
+    // A proportion beyond the range of numbers is no size either.
+    if (width == 0 || !std::isfinite(width) || !std::isfinite(height)) {
+        width = PointsOf(item.image->width(), item.image->dpi_x());
+        height = PointsOf(item.image->height(), item.image->dpi_y());
+    }
     // An image larger than the text width or a page's room is scaled down to fit both.
     const double scale = std::min({1.0, mTextWidth / width, mPageRoom / height});
     item.width = width * scale;

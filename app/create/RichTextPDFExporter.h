@@ -9,11 +9,12 @@
 // line). A visual line is as high as the tallest font on it (1.2 x its size), its baseline 4/5 of
 // that below the line's top, and it is moved right as a whole for centred and right-aligned
 // paragraphs (any other alignment, justified included, is drawn as left). An image stands on
-// lines of its own, at its size in points from its resolution, scaled down to fit the text width
-// and the page's room; a paragraph that ends with an image is followed by one empty line. An
-// empty paragraph takes one line of the last font used. Pages break between paragraphs when the
-// next paragraph no longer fits but would fit on an empty page, and between its lines or images
-// when it is taller than a page. Everything stays inside the margins.
+// lines of its own, at the width and height its format gives (pixels at 96 to the inch, as the
+// editors show it) or, without them, at its size in points from its resolution, scaled down to
+// fit the text width and the page's room; a paragraph that ends with an image is followed by one
+// empty line. An empty paragraph takes one line of the last font used. Pages break between
+// paragraphs when the next paragraph no longer fits but would fit on an empty page, and between
+// its lines or images when it is taller than a page. Everything stays inside the margins.
 //
 // ExportDocumentToPDF reports the outcome: false when anything failed (no editor, a page too small
 // for its margins, a target that cannot be written, an image that cannot be read ...). The

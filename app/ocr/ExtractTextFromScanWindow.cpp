@@ -177,9 +177,7 @@ void ExtractTextFromScanWindow::TextExtractThreadFinished()
     ui->statusBar->clearMessage();
     if (thread->GetResultStatus() != TextRecognizer::Status::Recognized) {
         // The editor keeps what the user had.
-        QString message = thread->GetResultText();
-        if (thread->GetResultStatus() == TextRecognizer::Status::UnreadableImage)
-            message += QLatin1Char('\n') + QDir::toNativeSeparators(thread->imagePath);
+        const QString message = thread->GetResultText();
         // Why a scan is refused stays in view until the next recognition.
         if (thread->GetResultStatus() == TextRecognizer::Status::RefusedImage)
             ui->statusBar->showMessage(message);

@@ -6,25 +6,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
-#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
-#include <cstdio>
 #include <memory>
-
-#include <unistd.h>
+#include <new>
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
-struct PixDeleter {
-    void operator()(Pix* pix) const { pixDestroy(&pix); }
-};
 
 struct EngineDeleter {
     void operator()(tesseract::TessBaseAPI* engine) const
@@ -62,12 +52,15 @@ TextRecognizer::Result Failure(TextRecognizer::Status status, const char* messag
     return {status, QCoreApplication::translate("TextRecognizer", message)};
 }
 
-// What recognition holds grows with the pixels: Leptonica's image, Tesseract's grey and
+// What recognition holds grows with the pixels: the decoded image, Tesseract's copy, its grey and
 // thresholded copies and what its layout analysis finds. Measured, a page of text takes about 16
 // bytes a pixel in colour and 10 in grey, and dense patterns of small dots up to 50 (each dot a
 // blob of its own). Counting 40 for every scan leaves an A4 page at 600 dpi (4960 x 7016) room.
 const qint64 kRecognitionBytesPerPixel = 40;
 const qint64 kMaxRecognitionBytes = qint64(3) << 29; // 1.5 GiB
+// The engine takes a resolution in dots per inch, Qt gives one per metre; a file that gives none
+// leaves Qt's default, and the engine estimates one from the text.
+const double kMetresPerInch = 0.0254;
 
 bool FitsRecognition(const QString& imagePath, const QSize& size, QString& reason)
 {
@@ -79,6 +72,19 @@ bool FitsRecognition(const QString& imagePath, const QSize& size, QString& reaso
                  .arg(size.width())
                  .arg(size.height());
     return false;
+}
+
+// The decoded scan in a form the engine takes: 8-bit grey, or red, green, blue and alpha bytes
+// (the alpha ignored).
+QImage Pixels(QImage image)
+{
+    const bool gray = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16 ||
+                      (image.depth() <= 8 && image.isGrayscale());
+    image = std::move(image).convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGBA8888);
+    // Qt gives a null image when it cannot allocate one.
+    if (image.isNull())
+        throw std::bad_alloc();
+    return image;
 }
 
 } // namespace
@@ -111,22 +117,19 @@ TextRecognizer::Result TextRecognizer::Recognize(const QString& imagePath, const
 
     if (imagePath.isEmpty())
         return Failure(Status::UnreadableImage, "Could not read the scanned document.");
-    // The scan passes the image gate before Leptonica reads it: what the preview refuses is never
-    // decoded here either. Leptonica reads the same open file, by the format the gate found.
+    // The scan passes the image gate and recognition's own bound before it is decoded, and is
+    // decoded as the preview shows it, by the same reader.
     QFile file;
     ImageFiles::Header header;
     QString reason;
-    if (!ImageFiles::Open(file, imagePath, reason) || !ImageFiles::Check(file, imagePath, header, reason) ||
-        !FitsRecognition(imagePath, header.size, reason))
+    QImage image;
+    if (ImageFiles::Open(file, imagePath, reason) && ImageFiles::Check(file, imagePath, header, reason) &&
+        FitsRecognition(imagePath, header.size, reason))
+        image = ImageFiles::Decode(file, imagePath, header, reason);
+    if (image.isNull())
         return {Status::RefusedImage,
                 QCoreApplication::translate("TextRecognizer", "Could not read the scanned document: %1.").arg(reason)};
-    const std::unique_ptr<FILE, FileCloser> stream(::fdopen(::dup(file.handle()), "rb"));
-    std::unique_ptr<Pix, PixDeleter> pix;
-    if (stream && std::fseek(stream.get(), 0, SEEK_SET) == 0)
-        pix.reset(header.format == ImageFiles::Format::Jpeg ? pixReadStreamJpeg(stream.get(), 0, 1, nullptr, 0)
-                                                            : pixReadStreamPng(stream.get()));
-    if (!pix)
-        return Failure(Status::UnreadableImage, "Could not read the scanned document.");
+    image = Pixels(std::move(image));
 
     if (!IsPlainLanguageCode(languageCode))
         return Failure(Status::MissingLanguageData, "Could not read language data.");
@@ -140,7 +143,12 @@ TextRecognizer::Result TextRecognizer::Recognize(const QString& imagePath, const
     // A scanned page may hold columns, headings and captions: the engine finds its blocks, as
     // its command line does, instead of reading the whole page as one block (its library default).
     engine->SetPageSegMode(tesseract::PSM_AUTO);
-    engine->SetImage(pix.get());
+    // The engine takes a copy; the decoded image goes before recognition needs its memory.
+    engine->SetImage(image.constBits(), image.width(), image.height(), image.depth() / 8,
+                     static_cast<int>(image.bytesPerLine()));
+    if (image.dotsPerMeterX() != QImage(1, 1, QImage::Format_Mono).dotsPerMeterX())
+        engine->SetSourceResolution(qRound(image.dotsPerMeterX() * kMetresPerInch));
+    image = QImage();
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = &CancelRequested;
     monitor.cancel_this = const_cast<std::atomic<bool>*>(cancel);

@@ -100,6 +100,7 @@ struct InputDCTDecodeStream::DecoderContext {
     JSAMPARRAY rows = nullptr;
     JDIMENSION rowsRead = 0;
     IByteReader* stream = nullptr;
+    bool adobeMarker = false;
 };
 
 namespace {
@@ -149,6 +150,8 @@ void CreateDecompressor(DecoderContext* inContext)
 void StartDecompressor(DecoderContext* inContext)
 {
     jpeg_read_header(&inContext->info, TRUE);
+    // As the header gives it: the colour transform is settled before the first scan.
+    inContext->adobeMarker = inContext->info.saw_Adobe_marker;
     jpeg_start_decompress(&inContext->info);
     JDIMENSION rowSize = inContext->info.output_width * static_cast<JDIMENSION>(inContext->info.output_components);
     inContext->rows = (*inContext->info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&inContext->info), JPOOL_IMAGE,
@@ -287,6 +290,11 @@ bool InputDCTDecodeStream::HasWarnings() const
 {
     return mDecoder && (mDecoder->error.pub.num_warnings > 0 ||
                         reinterpret_cast<const KestrinJPGSourceManager*>(mDecoder->info.src)->endedEarly);
+}
+
+bool InputDCTDecodeStream::HasAdobeMarker() const
+{
+    return mIsStarted && mDecoder->adobeMarker;
 }
 
 OpStatus InputDCTDecodeStream::ReadToEnd()

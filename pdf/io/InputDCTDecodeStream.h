@@ -24,6 +24,9 @@ public:
     // or missing entropy-coded data, data that ends early, unknown markers) while giving the rows
     // read so far, or reading on to the end.
     bool HasWarnings() const;
+    // Whether the header, read once the first rows are asked for, holds Adobe's colour block,
+    // which marks four-component data as inverted CMYK (or YCCK).
+    bool HasAdobeMarker() const;
     // Once every row is read, reads the data on through its end-of-image marker, where the rows
     // of a single-scan image end before it; then Read gives nothing more. eFailure while rows are
     // left, when called again, or when the decoder gives up on what follows (another scan of a

@@ -5,12 +5,14 @@
 // or make thousands of passes, PNGs whose chunks claim more than the file holds, files that are no
 // JPEG or PNG image, a cut file, a folder and a named pipe (never waited on) are refused
 // everywhere, naming the file, without the process's peak memory reaching 600 MB in that row (no
-// address-space limit hides a decoding); a JPEG, a progressive JPEG, a PNG and a PNG under another
-// name work everywhere, each decoded once by the project however it is named. A scan too large
+// address-space limit hides a decoding); a JPEG, a progressive JPEG, one without its end marker,
+// a PNG and a PNG under another name work everywhere, each decoded once by the project however it
+// is named. A scan too large
 // for text recognition's bound is refused there alone, while an A4 page at 600 dpi is recognised,
 // within 1.5 GiB. Rich text pasted into either editor brings its images through the same gate.
-// JPEGs of every kind go into the exports as the editor shows them: their own bytes where every
-// reader decodes them, else the decoded pixels, else the export fails naming them.
+// JPEGs of every kind go into the exports as the editor shows them, as poppler and mupdf draw
+// them: their own bytes where every reader decodes them alike, else the decoded pixels, else the
+// export fails naming them.
 
 #include "app/create/CreateNewPDFWindow.h"
 #include "app/create/EditorDocument.h"
@@ -20,11 +22,13 @@
 #include "app/ocr/ExtractTextFromScanWindow.h"
 #include "app/support/AppTestMain.h"
 #include "app/support/OversizedImage.h"
+#include "app/support/PDFReaders.h"
 #include "app/support/RenderedScan.h"
 #include "app/support/SpecialFiles.h"
 #include "app/support/TestPDF.h"
 #include "app/support/WindowTestSupport.h"
 #include "app/tools/watermark/WatermarkThread.h"
+#include "pdf/support/JPEGTestSupport.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -259,6 +263,8 @@ private slots:
         QTest::newRow("PNG named .bmp") << "png.bmp" << Encoded(scan, "PNG") << QString() << QString();
         QTest::newRow("progressive JPEG") << "progressive-scan.jpg" << Encoded(scan, "JPEG", true) << QString()
                                           << QString();
+        QTest::newRow("JPEG without its end marker") << "cut-end.jpg" << Encoded(scan, "JPEG").chopped(2) << QString()
+                                                     << QString();
         for (bool progressive : {false, true}) {
             const QString path = folder.filePath(QStringLiteral("claim.jpg"));
             QVERIFY(OversizedImage::WriteJpeg(path, progressive));
@@ -476,6 +482,16 @@ private slots:
         QTest::newRow("lossless") << lossless << "refused";
         QTest::newRow("two frame headers") << QByteArray(jpeg).insert(frame, frameHeader) << "refused";
         QTest::newRow("cut after its frame header") << jpeg.left(frame + frameHeader.size()) << "refused";
+        // Light grey as the editor shows it (Adobe's inverted CMYK); black to PDF readers without
+        // Adobe's block.
+        JPEGTestSupport::JPEGRecipe cmyk;
+        cmyk.mWidth = 64, cmyk.mHeight = 48, cmyk.mComponents = 4, cmyk.mJFIF = false;
+        cmyk.mBlocks.fill({255, 255, 255, 230});
+        for (bool adobe : {false, true}) {
+            cmyk.mAdobe = adobe;
+            QTest::newRow(adobe ? "CMYK with Adobe's block" : "CMYK without Adobe's block")
+                << QByteArray::fromStdString(JPEGTestSupport::MakeJPEG(cmyk)) << (adobe ? "bytes" : "pixels");
+        }
     }
 
     void jpegKindsInExports()
@@ -508,6 +524,17 @@ private slots:
         }
         if (refused)
             return;
+        // poppler and mupdf draw it as the editor shows it (above any cut; at 96 dpi its pixels
+        // are the page's, from 50 points in).
+        const QColor editor = QImage(image).pixelColor(16, 12);
+        const QString page = output.filePath(QStringLiteral("page"));
+        PDFReaders::Run("pdftoppm", {"-r", "96", "-singlefile", "-png", pdf, page});
+        PDFReaders::Run("mutool", {"draw", "-q", "-r", "96", "-o", page + "-mu.png", pdf});
+        for (const QString& render : {page + ".png", page + "-mu.png"}) {
+            const QColor drawn = QImage(render).pixelColor(66 + 16, 66 + 12);
+            QVERIFY2(std::abs(drawn.red() - editor.red()) + std::abs(drawn.green() - editor.green()) +
+                             std::abs(drawn.blue() - editor.blue()) <= 24, qPrintable(render + " " + drawn.name()));
+        }
         const QByteArray written = TestPDF::Read(pdf);
         const QString copies = HtmlExport::ImagesFolderOf(html);
         // Every JPEG written decodes whole: the PDF's, as pdfimages takes them out, and those beside

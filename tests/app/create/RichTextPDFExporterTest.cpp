@@ -71,10 +71,15 @@ public:
         mCursor.insertText(text, format);
         return *this;
     }
-    DocumentBuilder& Image(const QString& path)
+    // At the size in pixels the document gives, where it gives one (a side of 0 is not given).
+    DocumentBuilder& Image(const QString& path, const QSizeF& shown = QSizeF())
     {
         QTextImageFormat format;
         format.setName(path);
+        if (shown.width() > 0)
+            format.setWidth(shown.width());
+        if (shown.height() > 0)
+            format.setHeight(shown.height());
         mCursor.insertImage(format);
         return *this;
     }
@@ -476,10 +481,12 @@ private slots:
             QCOMPARE(found.last().page, 3);
     }
 
-    // Images keep their pixels and their resolution, unless they had to be scaled to fit.
+    // Images keep their pixels and their resolution, unless they had to be scaled to fit; where
+    // the document gives a size, they are drawn at that size (pixels at 96 to the inch).
     void imagesAtTheirSizeAndResolution()
     {
         QVERIFY(SaveJPEG(In("no resolution.jpg"), 64, 48, 0));
+        QVERIFY(SaveJPEG(In("picture.jpg"), 640, 480, 0));
         DocumentBuilder(editor)
             .Paragraph(Qt::AlignCenter)
             .Image(In("photo.jpg"))
@@ -490,7 +497,17 @@ private slots:
             .Paragraph(Qt::AlignCenter)
             .Image(In("wide.jpg"))
             .Paragraph(Qt::AlignCenter)
-            .Image(In("tall.png"));
+            .Image(In("tall.png"))
+            .Paragraph()
+            .Image(In("picture.jpg"), QSizeF(320, 240))
+            .Paragraph()
+            .Image(In("picture.jpg"), QSizeF(800, 400))
+            .Paragraph()
+            .Image(In("picture.jpg"), QSizeF(160, 0))
+            .Paragraph()
+            .Image(In("picture.jpg"), QSizeF(0, 60))
+            .Paragraph()
+            .Image(In("picture.jpg"), QSizeF(0, 1.7e308));
         const QString path = In("images.pdf");
         QVERIFY(exporter.ExportDocumentToPDF(path, &editor, 595, 842, 50));
         QVERIFY(PDFReaders::QpdfAccepts(path));
@@ -503,7 +520,15 @@ private slots:
                                            // 992 points into the 495 of the text width
                                            {"1", "992", "96", "rgb", "jpeg", "144", "144"},
                                            // 2000 points into the 742 of a page's room
-                                           {"2", "100", "2000", "rgb", "image", "194", "194"}}));
+                                           {"2", "100", "2000", "rgb", "image", "194", "194"},
+                                           // 240 x 180 points; 600 x 300 into the text width
+                                           {"3", "640", "480", "rgb", "jpeg", "192", "192"},
+                                           {"3", "640", "480", "rgb", "jpeg", "93", "140"},
+                                           // one side given: the other in proportion
+                                           {"3", "640", "480", "rgb", "jpeg", "384", "384"},
+                                           {"3", "640", "480", "rgb", "jpeg", "768", "768"},
+                                           // no size in the range of numbers: its own
+                                           {"4", "640", "480", "rgb", "jpeg", "93", "93"}}));
 
         // The tall image fills page 2 from margin to margin, centred; the PNG is flattened on white.
         const QString render = In("page");

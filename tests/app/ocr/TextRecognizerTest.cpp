@@ -1,6 +1,7 @@
 // Real recognition by Tesseract of scans that the test renders with Qt: English, German and
 // French in DejaVu fonts at 300 dpi come back exactly, accents included; and the failures:
-// language data that is not there, scans that are no image, and a cancelled recognition.
+// language data that is not there, scans that are no image or that no reader decodes, and a
+// cancelled recognition.
 
 #include "app/ocr/TextExtractThread.h"
 #include "app/ocr/TextRecognizer.h"
@@ -92,7 +93,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("refusal"); // why the gate refuses it; empty: the reader fails
+        QTest::addColumn<QString>("refusal"); // why the gate or the reader refuses it; empty: no path
         RenderedScan::Page page;
         page.lines = QStringList{QStringLiteral("Some text")};
         page.widthPixels = 900;
@@ -110,7 +111,8 @@ private slots:
         QTest::newRow("empty file") << "empty.png" << QByteArray("") << foreign;
         QTest::newRow("text named png") << "text.png" << QByteArray("This is no picture at all.\n") << foreign;
         QTest::newRow("PNG signature only") << "signature.png" << png.left(8) << damaged;
-        QTest::newRow("PNG cut after its header") << "cut.png" << png.left(40) << QString();
+        QTest::newRow("PNG cut after its header") << "cut.png" << png.left(40)
+                                                  << "cannot be read: Unable to read image data";
         QTest::newRow("JPEG start only") << "start.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)
                                          << "cannot be read: a part of it runs past the end of the file";
         QTest::newRow("a folder") << "folder.png" << QByteArray("dir") << "cannot be read: it is a folder, not a file";

@@ -593,6 +593,8 @@ OpStatus PDFParser::ParseDirectory(LongFilePositionType inPosition, XrefTable& o
             return eFailure;
         }
         outTrailer = trailer;
+        // The stream the table names belongs to the table's section, after it: readers take the
+        // table's entry in use over the stream's.
         RefCountPtr<PDFObject> xrefStreamPosition(outTrailer->QueryDirectObject("XRefStm"));
         if (IsInteger(xrefStreamPosition.GetPtr()) &&
             ParseXrefFromXrefStream(outTable, IntegerValue(xrefStreamPosition.GetPtr())) != eSuccess) {
@@ -741,13 +743,7 @@ OpStatus PDFParser::ParseXrefRows(XrefTable& ioTable, long long inFirstID, long 
         }
         entry.mGeneration = static_cast<uint32_t>(generation);
         entry.mType = byte == 'n' ? eXrefEntryExisting : eXrefEntryDelete;
-        // The table is this section's alone: an id it lists twice keeps its first row, as readers
-        // take it.
-        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
-        if (ioTable.Get(id).mType == eXrefEntryUndefined)
-            ioTable.Set(id, entry);
-        else
-            TraceNote("PDFParser::ParseXref, object %u is listed twice in one section; the first row counts", id);
+        ListInSection(ioTable, static_cast<uint32_t>(inFirstID + i), entry);
         --rowsLeft;
         // The line end, whatever it is; the next row or subsection starts at the next other byte.
         do
@@ -883,21 +879,16 @@ OpStatus PDFParser::ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* 
     std::unique_ptr<IByteReader> reader(CreateInputStreamReader(inXrefStream));
     if (!reader)
         return eFailure;
-    // An id that Index lists twice keeps its first entry, as readers take it.
-    std::vector<bool> listed;
     for (const auto& segment : segments) {
-        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths, listed) != eSuccess)
+        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths) != eSuccess)
             return eFailure;
     }
     return eSuccess;
 }
 
 OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                          const int inWidths[3], std::vector<bool>& ioListed)
+                                          const int inWidths[3])
 {
-    // A bit per id, kMaxSize bits at most.
-    if (static_cast<unsigned long long>(inFirstID + inCount) > ioListed.size())
-        ioListed.resize(static_cast<size_t>(inFirstID + inCount));
     size_t entrySize = static_cast<size_t>(inWidths[0] + inWidths[1] + inWidths[2]);
     // Entries are read many at a time: a reader call per entry cost more than the entry.
     Byte buffer[4096];
@@ -959,17 +950,17 @@ OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstI
             entry.mObjectPosition = XrefEntry::kUnreadablePosition;
             entry.mGeneration = 0;
         }
-        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
-        if (ioListed[id]) {
-            TraceNote("PDFParser::ReadXrefStreamSegment, object %u is listed twice in one section; the first entry "
-                      "counts",
-                      id);
-            continue;
-        }
-        ioListed[id] = true;
-        ioTable.Set(id, entry);
+        ListInSection(ioTable, static_cast<uint32_t>(inFirstID + i), entry);
     }
     return eSuccess;
+}
+
+void PDFParser::ListInSection(XrefTable& ioTable, uint32_t inObjectID, const XrefEntry& inEntry)
+{
+    if (!ioTable.ListInSection(inObjectID, inEntry) && inEntry.mType != eXrefEntryDelete)
+        TraceNote("PDFParser::ParseXref, object %u is listed in use again in one section; the first such entry "
+                  "counts",
+                  inObjectID);
 }
 
 void PDFParser::ClearObjectCache()

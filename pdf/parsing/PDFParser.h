@@ -165,9 +165,10 @@ private:
                                     const char* inMethod);
     OpStatus ParseXrefFromXrefStream(XrefTable& ioTable, LongFilePositionType inPosition);
     OpStatus ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* inXrefStream);
-    // ioListed: which ids the stream's segments listed so far.
     OpStatus ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                   const int inWidths[3], std::vector<bool>& ioListed);
+                                   const int inWidths[3]);
+    // Every entry of a section, from a table or a stream alike (XrefTable::ListInSection).
+    void ListInSection(XrefTable& ioTable, uint32_t inObjectID, const XrefEntry& inEntry);
     void SeekAndReset(LongFilePositionType inPosition);
     // Whether the stream's end keyword follows at the position (moves the source).
     bool StreamEndFollows(LongFilePositionType inPosition);

@@ -34,6 +34,17 @@ void XrefTable::Set(uint32_t inObjectID, const XrefEntry& inEntry)
     EnsureSize(inObjectID + 1);
 }
 
+bool XrefTable::ListInSection(uint32_t inObjectID, const XrefEntry& inEntry)
+{
+    // Readers take an id's first entry in use, so a free one does not hide it: hybrid files mark
+    // the objects of their object streams free in the table.
+    const EXrefEntryType listed = Get(inObjectID).mType;
+    if (listed != eXrefEntryUndefined && (listed != eXrefEntryDelete || inEntry.mType == eXrefEntryDelete))
+        return false;
+    Set(inObjectID, inEntry);
+    return true;
+}
+
 void XrefTable::FillUndefinedFrom(const XrefTable& inOlder)
 {
     for (size_t page = 0; page < inOlder.mPages.size(); ++page) {

@@ -25,6 +25,11 @@ public:
     const XrefEntry& Get(uint32_t inObjectID) const;
     // inObjectID must be below kMaxSize.
     void Set(uint32_t inObjectID, const XrefEntry& inEntry);
+    // Sets an entry of one section, whose entries come in the order the section gives them (a
+    // classic table before the stream its XRefStm names): the first entry in use (in the file or
+    // in an object stream) counts, and a free one only while none in use lists the id. False where
+    // the entry does not count.
+    bool ListInSection(uint32_t inObjectID, const XrefEntry& inEntry);
 
     // Takes every defined entry of inOlder whose id this table leaves undefined, so that a table
     // filled from the newest section first ends with the newest listing of each id.

@@ -13,6 +13,7 @@
 #include "pdf/io/NumberText.h"
 #include "pdf/objects/PDFObjects.h"
 #include "pdf/parsing/IPDFParserExtender.h"
+#include "pdf/parsing/InheritedPageValues.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -998,6 +999,7 @@ PDFObject* PDFParser::ParseObjectByID(uint32_t inObjectID)
     // An extender may decrypt each object as it is read, and a node read for the page-tree walk
     // lacks most of its keys: neither is shared.
     bool shared = !mParserExtender && !mKeptKeys;
+    mLastObjectUnshared = false;
     if (shared) {
         auto cached = mObjectCacheByID.find(inObjectID);
         if (cached != mObjectCacheByID.end()) {
@@ -1008,8 +1010,18 @@ PDFObject* PDFParser::ParseObjectByID(uint32_t inObjectID)
         }
     }
     PDFObject* object = ReadObjectByID(inObjectID);
-    if (object && shared)
+    if (object && shared && !mLastObjectUnshared)
         KeepParsedObject(inObjectID, object, mLastObjectSize);
+    return object;
+}
+
+PDFObject* PDFParser::ParsePageTreeObject(uint32_t inObjectID, const PDFObjectParser::KeptKeys* inKeptKeys)
+{
+    mKeptKeys = inKeptKeys;
+    mPageTreeRead = true;
+    PDFObject* object = ParseObjectByID(inObjectID);
+    mKeptKeys = nullptr;
+    mPageTreeRead = false;
     return object;
 }
 
@@ -1085,13 +1097,20 @@ PDFObject* PDFParser::ParseExistingInDirectObject(uint32_t inObjectID, const Xre
     PDFObject* body = mObjectParser.ParseNextObject(mParserExtender);
     mObjectParser.SetKeptKeys(nullptr);
     mLastObjectSize = mObjectParser.GetObjectsBuilt();
-    // Read as a dictionary it would lose its data without a word wherever it is copied.
     if (body && mObjectParser.StreamDataNotFound()) {
-        TraceMessage("PDFParser::ParseExistingInDirectObject, object %u is a stream whose data readers do not find at "
-                     "one place after \"stream\"",
-                     inObjectID);
-        body->Release();
-        return nullptr;
+        // A page written as a stream is its dictionary, whatever follows "stream": its data is
+        // never read. The dictionary is kept from readers who ask for the object itself.
+        if (mPageTreeRead && mObjectReadDepth == 1 && body->GetType() == PDFObject::ePDFObjectDictionary &&
+            IsTypedPage(static_cast<PDFDictionary*>(body))) {
+            mLastObjectUnshared = true;
+        } else {
+            // Read as a dictionary it would lose its data without a word wherever it is copied.
+            TraceMessage("PDFParser::ParseExistingInDirectObject, object %u is a stream whose data readers do not "
+                         "find at one place after \"stream\"",
+                         inObjectID);
+            body->Release();
+            return nullptr;
+        }
     }
     if (body && mParserExtender)
         mParserExtender->OnObjectEnd(body);
@@ -1873,15 +1892,21 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
         if (known == nodes.end()) {
             // Only what the walk reads of a node is built: its Type and Kids.
             static const PDFObjectParser::KeptKeys walkKeys = {{"Type", "Kids"}};
-            mKeptKeys = &walkKeys;
             RefCountPtr<PDFObject> kidObject;
             {
                 // A kid that cannot be read is listed as a page: reading the page gives the reason.
                 DiagnosticLog::FailuresPassedOver passing;
-                kidObject = ParseObjectByID(kidID);
+                kidObject = ParsePageTreeObject(kidID, &walkKeys);
             }
-            mKeptKeys = nullptr;
             RefCountPtr<PDFDictionary> kid(PageTreeNode(kidObject.GetPtr()));
+            // The kids of a node are walked where the node reads whole (what a partial read passes
+            // over in its values, a whole one may refuse), so that they share the fate of the pages
+            // that name it as their Parent; the climbs up from them take it from the cache.
+            if (kid && !IsPageDictionary(kid.GetPtr())) {
+                DiagnosticLog::FailuresPassedOver passing;
+                kidObject = ParsePageTreeObject(kidID);
+                kid = PageTreeNode(kidObject.GetPtr());
+            }
             Node node;
             if (!kidObject && HoldsObject(kidID)) {
                 // An object the file holds but that cannot be read is listed as a page: reading it
@@ -1913,8 +1938,9 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
             return eFailure;
     }
 
+    // The parse goes on: this must not stand as the reason of a page's failure.
     if (static_cast<long long>(mPagesObjectIDs.size()) < inDeclaredCount)
-        TraceMessage("PDFParser::ParsePagesIDs, the page tree declares %lld pages but holds %lld. using the pages found.",
+        TraceNote("PDFParser::ParsePagesIDs, the page tree declares %lld pages but holds %lld. using the pages found.",
                      inDeclaredCount, static_cast<long long>(mPagesObjectIDs.size()));
     return eSuccess;
 }
@@ -1931,8 +1957,13 @@ PDFDictionary* PDFParser::PageTreeNode(PDFObject* inObject)
         return nullptr;
     // Some writers give a page data of its own: readers take the stream's dictionary for the page.
     RefCountPtr<PDFDictionary> dictionary(static_cast<PDFStreamInput*>(inObject)->QueryStreamDictionary());
-    PDFObjectCastPtr<PDFName> type(dictionary->QueryDirectObject("Type"));
-    return type && type->GetValue() == "Page" ? dictionary.Detach() : nullptr;
+    return IsTypedPage(dictionary.GetPtr()) ? dictionary.Detach() : nullptr;
+}
+
+bool PDFParser::IsTypedPage(PDFDictionary* inDictionary)
+{
+    PDFObjectCastPtr<PDFName> type(inDictionary->QueryDirectObject("Type"));
+    return type && type->GetValue() == "Page";
 }
 
 bool PDFParser::IsPageDictionary(PDFDictionary* inDictionary)
@@ -1954,27 +1985,29 @@ PDFDictionary* PDFParser::ParsePage(uint32_t inPageIndex)
 {
     if (inPageIndex >= mPagesObjectIDs.size())
         return nullptr;
-    RefCountPtr<PDFObject> object(ParseObjectByID(mPagesObjectIDs[inPageIndex]));
+    // The tools name the page by its number: the reasons name the object.
+    const uint32_t id = mPagesObjectIDs[inPageIndex];
+    RefCountPtr<PDFObject> object(ParsePageTreeObject(id));
     RefCountPtr<PDFDictionary> page(PageTreeNode(object.GetPtr()));
     if (!page) {
-        TraceMessage("PDFParser::ParsePage, couldn't find page object for index %lld", static_cast<long long>(inPageIndex));
+        TraceMessage("PDFParser::ParsePage, the page object %u cannot be read as a page", id);
         return nullptr;
     }
     if (!IsPageDictionary(page.GetPtr())) {
-        TraceMessage("PDFParser::ParsePage, page object listed in page array for %lld is actually not a page",
-                     static_cast<long long>(inPageIndex));
+        TraceMessage("PDFParser::ParsePage, object %u, listed as a page, is no page", id);
         return nullptr;
     }
-    // Every user of the page reads what it takes from the nodes above it; read without a node
-    // that cannot be read, it would silently change size, rotation or resources.
+    // Every user of the page reads what it takes from the nodes above it: read without its box or
+    // resources it would silently change size or lose what it draws with.
     uint32_t unreadable = 0;
-    InheritedPageEntry::EResult chain;
+    const char* lost;
     {
         DiagnosticLog::FailuresPassedOver passing;
-        chain = InheritedPageEntry::CheckChain(this, page.GetPtr(), unreadable, &mPageTreeNodes);
+        lost = InheritedPageValues::UnreadableSource(this, page.GetPtr(), unreadable);
     }
-    if (chain == InheritedPageEntry::eUnreadableNode) {
-        TraceMessage("PDFParser::ParsePage, the page tree node %u above the page cannot be read", unreadable);
+    if (lost) {
+        TraceMessage("PDFParser::ParsePage, the page takes its %s from the page tree node %u, which cannot be read",
+                     lost, unreadable);
         return nullptr;
     }
     return page.Detach();

@@ -207,6 +207,11 @@ private:
     PDFObject* ResolveElementKeepingPosition(PDFArray* inArray, uint32_t inIndex);
 
     // Pages.
+    // Reads an object of the page tree, building only inKeptKeys of it (null: all): a page written
+    // as a stream is its dictionary whatever follows "stream", since a page's data is never read.
+    PDFObject* ParsePageTreeObject(uint32_t inObjectID, const PDFObjectParser::KeptKeys* inKeptKeys = nullptr);
+    // Whether the dictionary's Type is Page.
+    static bool IsTypedPage(PDFDictionary* inDictionary);
     OpStatus ParsePagesObjectIDs();
     OpStatus ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID, long long inDeclaredCount);
 
@@ -271,4 +276,8 @@ private:
     size_t mLastObjectSize = 0;
     // The keys that the object asked for keeps (not the objects read on the way); null for all.
     const PDFObjectParser::KeptKeys* mKeptKeys = nullptr;
+    // Set while an object of the page tree is read (ParsePageTreeObject).
+    bool mPageTreeRead = false;
+    // Whether the last object read is to be given only to the one who asked for it.
+    bool mLastObjectUnshared = false;
 };

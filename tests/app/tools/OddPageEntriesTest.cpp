@@ -2,8 +2,8 @@
 // them, too), a Contents array holding an item that is no stream or one the table misplaces, a
 // closing token where a page's value or key belongs, a hexadecimal string holding other bytes,
 // references to objects the file lacks, which an update's objects must not come to be, and page
-// trees and streams that readers read past. Judged by qpdf, pdfinfo, mutool, pdftotext and
-// pdftoppm.
+// trees, cross-reference entries and streams that readers read past. Judged by qpdf (its rewrite
+// of the source too), pdfinfo, mutool, pdftotext and pdftoppm.
 
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"

@@ -16,13 +16,21 @@ InheritedPageEntry::EResult InheritedPageEntry::FindAccepted(PDFParser* inParser
                                                              RefCountPtr<PDFObject>& outValue, NodeCache* ioNodes)
 {
     outValue = nullptr;
-    return Climb(inParser, inPage, [&](PDFDictionary* inNode) {
-        if (!inNode->Exists(inKey))
+    // Asked for every box and value of every page: the visitor captures one reference, which the
+    // function object holds in place rather than in an allocation of its own.
+    struct Search {
+        PDFParser* parser;
+        const std::string& key;
+        const Acceptor& accepts;
+        RefCountPtr<PDFObject>& value;
+    } search{inParser, inKey, inAccepts, outValue};
+    return Climb(inParser, inPage, [&search](PDFDictionary* inNode) {
+        if (!inNode->Exists(search.key))
             return false;
-        outValue = inParser->ResolveDictionaryValue(inNode, inKey);
-        if (!inAccepts || inAccepts(outValue.GetPtr()))
+        search.value = search.parser->ResolveDictionaryValue(inNode, search.key);
+        if (!search.accepts || search.accepts(search.value.GetPtr()))
             return true;
-        outValue = nullptr;
+        search.value = nullptr;
         return false;
     }, ioNodes);
 }

@@ -99,6 +99,7 @@ PDFObject* PDFObjectParser::ParseNextObject(IPDFParserExtender* inParserExtender
     mNestingLimitHit = false;
     mStreamDataNotFound = false;
     mObjectsBuilt = 0;
+    mTokenReader.ForgetPassedDictionary();
     return ParseObject(0);
 }
 

@@ -45,6 +45,9 @@ public:
     // How many objects (the outermost and all inside it) the last ParseNextObject built: a
     // measure of the memory the result holds.
     size_t GetObjectsBuilt() const { return mObjectsBuilt; }
+    // Whether the last partial read passed over a dictionary in a value without judging what
+    // stands where its keys belong.
+    bool PassedOverDictionary() const { return mTokenReader.PassedOverDictionary(); }
     // Whether the dictionary that the last ParseNextObject gave is followed by "stream" whose data
     // readers do not find at one place (no line end after the keyword, or a NUL before that of
     // data a filter decodes): it stands for a stream that cannot be read.

@@ -1097,6 +1097,7 @@ PDFObject* PDFParser::ParseExistingInDirectObject(uint32_t inObjectID, const Xre
     PDFObject* body = mObjectParser.ParseNextObject(mParserExtender);
     mObjectParser.SetKeptKeys(nullptr);
     mLastObjectSize = mObjectParser.GetObjectsBuilt();
+    mLastObjectPassedDictionary = mObjectParser.PassedOverDictionary();
     if (body && mObjectParser.StreamDataNotFound()) {
         // A page written as a stream is its dictionary, whatever follows "stream": its data is
         // never read. The dictionary is kept from readers who ask for the object itself.
@@ -1378,6 +1379,7 @@ PDFObject* PDFParser::ParseFromObjectStream(ObjectStreamData& inData, uint32_t i
         mObjectStreamParserBusy = wasBusy;
         parser->SetKeptKeys(nullptr);
         mLastObjectSize = parser->GetObjectsBuilt();
+        mLastObjectPassedDictionary = parser->PassedOverDictionary();
     } else {
         if (std::find(mObjectStreamsInProgress.begin(), mObjectStreamsInProgress.end(), inData.mStreamID) !=
             mObjectStreamsInProgress.end()) {
@@ -1401,6 +1403,7 @@ PDFObject* PDFParser::ParseFromObjectStream(ObjectStreamData& inData, uint32_t i
         parser.SetKeptKeys(mObjectReadDepth == 1 ? mKeptKeys : nullptr);
         result = parser.ParseNextObject(mParserExtender);
         mLastObjectSize = parser.GetObjectsBuilt();
+        mLastObjectPassedDictionary = parser.PassedOverDictionary();
     }
 
     if (!result) {
@@ -1898,31 +1901,44 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
                 DiagnosticLog::FailuresPassedOver passing;
                 kidObject = ParsePageTreeObject(kidID, &walkKeys);
             }
-            RefCountPtr<PDFDictionary> kid(PageTreeNode(kidObject.GetPtr()));
-            // The kids of a node are walked where the node reads whole (what a partial read passes
-            // over in its values, a whole one may refuse), so that they share the fate of the pages
-            // that name it as their Parent; the climbs up from them take it from the cache.
-            if (kid && !IsPageDictionary(kid.GetPtr())) {
-                DiagnosticLog::FailuresPassedOver passing;
-                kidObject = ParsePageTreeObject(kidID);
-                kid = PageTreeNode(kidObject.GetPtr());
-            }
             Node node;
-            if (!kidObject && HoldsObject(kidID)) {
-                // An object the file holds but that cannot be read is listed as a page: reading it
-                // fails that page alone, whatever stands where in it, as a page read whole fails
-                // for damage after the Type that the walk does not read.
-                TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which cannot be read; listed as a "
-                          "page",
-                          kidID);
-                node.isPage = true;
-            } else if (!kid) {
-                // No page: kept as a node without kids, so that a second mention is neither read
-                // again nor walked uncounted.
-                TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which is %s, no page; passed over",
-                          kidID, kidObject ? PDFObject::TypeLabelFor(kidObject->GetType()) : "null");
-            } else if (read(kid.GetPtr(), false, node) != eSuccess) {
+            bool isNode = false;
+            // What the read gave: false where the walk fails.
+            auto classify = [&]() {
+                node = Node();
+                RefCountPtr<PDFDictionary> kid(PageTreeNode(kidObject.GetPtr()));
+                if (!kidObject && HoldsObject(kidID)) {
+                    // An object the file holds but that cannot be read is listed as a page:
+                    // reading it fails that page alone, whatever stands where in it, as a page read
+                    // whole fails for damage after the Type that the walk does not read.
+                    TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which cannot be read; listed "
+                              "as a page",
+                              kidID);
+                    node.isPage = true;
+                } else if (!kid) {
+                    // No page: kept as a node without kids, so that a second mention is neither
+                    // read again nor walked uncounted.
+                    TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which is %s, no page; passed "
+                              "over",
+                              kidID, kidObject ? PDFObject::TypeLabelFor(kidObject->GetType()) : "null");
+                } else {
+                    isNode = true;
+                    return read(kid.GetPtr(), false, node) == eSuccess;
+                }
+                return true;
+            };
+            if (!classify())
                 return eFailure;
+            // The kids of a node are walked where the node reads whole: a dictionary that the
+            // partial read passed over in a value, a whole one may refuse. So they share the fate
+            // of the pages that name it as their Parent.
+            if (isNode && !node.isPage && mLastObjectPassedDictionary) {
+                {
+                    DiagnosticLog::FailuresPassedOver passing;
+                    kidObject = ParsePageTreeObject(kidID);
+                }
+                if (!classify())
+                    return eFailure;
             }
             if (node.isPage) {
                 if (kidID < knownPages.size())

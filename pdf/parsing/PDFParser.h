@@ -272,8 +272,10 @@ private:
     std::list<CachedObject> mObjectCache;
     std::unordered_map<uint32_t, std::list<CachedObject>::iterator> mObjectCacheByID;
     size_t mObjectCacheSize = 0;
-    // The objects built by the last object parse (see PDFObjectParser::GetObjectsBuilt).
+    // The objects built by the last object parse (see PDFObjectParser::GetObjectsBuilt), and
+    // whether it passed over a dictionary (PDFObjectParser::PassedOverDictionary).
     size_t mLastObjectSize = 0;
+    bool mLastObjectPassedDictionary = false;
     // The keys that the object asked for keeps (not the objects read on the way); null for all.
     const PDFObjectParser::KeptKeys* mKeptKeys = nullptr;
     // Set while an object of the page tree is read (ParsePageTreeObject).

@@ -171,6 +171,7 @@ bool PDFTokenReader::PassUntil(Byte inLast, Byte inOtherLast)
 
 PDFTokenReader::SkipResult PDFTokenReader::SkipNested(bool inArray, int inMaxOpen)
 {
+    mPassedDictionary = mPassedDictionary || !inArray;
     OpenNesting open;
     if (!open.Open(inArray, inMaxOpen))
         return SkipResult::eTooDeep;
@@ -195,6 +196,7 @@ PDFTokenReader::SkipResult PDFTokenReader::SkipNested(bool inArray, int inMaxOpe
             if (byte == '<') {
                 if (!open.Open(false, inMaxOpen))
                     return SkipResult::eTooDeep;
+                mPassedDictionary = true;
                 break;
             }
             // A hexadecimal string runs to the first '>'.
@@ -391,20 +393,32 @@ PDFTokenReader::ValueEnd PDFTokenReader::PassPlainValue()
         outToken = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(at - start));
         return at < end && *at != '%' && outToken != "stream";
     };
+    // Whether a token is a whole number that may stand in a reference (at most 32 bits); most are
+    // a few plain digits.
+    auto referenceNumber = [](std::string_view inToken, bool& outWhole) {
+        outWhole = !inToken.empty() && inToken.size() <= 9;
+        for (size_t i = 0; outWhole && i < inToken.size(); ++i)
+            outWhole = inToken[i] >= '0' && inToken[i] <= '9';
+        if (outWhole)
+            return true;
+        long long value = 0;
+        outWhole = IsWholeNumber(inToken, value);
+        return outWhole && value <= static_cast<long long>(UINT32_MAX);
+    };
     std::string_view token;
-    long long id = 0;
-    long long generation = 0;
+    bool whole = false;
     if (!next(token))
         return ValueEnd::eValueUnread;
     const Byte* valueEnd = at;
-    if (IsWholeNumber(token, id)) {
+    const bool id = referenceNumber(token, whole);
+    if (whole) {
         if (!next(token))
             return ValueEnd::eValueUnread;
-        if (IsWholeNumber(token, generation)) {
+        const bool generation = referenceNumber(token, whole);
+        if (whole) {
             if (!next(token))
                 return ValueEnd::eValueUnread;
-            if (token == "R" && id <= static_cast<long long>(UINT32_MAX) &&
-                generation <= static_cast<long long>(UINT32_MAX))
+            if (token == "R" && id && generation)
                 valueEnd = at;
         }
     }

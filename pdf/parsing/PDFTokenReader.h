@@ -79,6 +79,9 @@ public:
     // read; a lone ">": taken), which the caller judges; eDictionaryClosed after the ">>" that ends
     // the dictionary. Other results as for SkipDictionaryValue, for the value of a key not named.
     ValueEnd SkipEntries(const std::vector<std::string>& inKept, std::string& outKey, int inMaxOpen);
+    // Whether a dictionary was passed over since ForgetPassedDictionary.
+    bool PassedOverDictionary() const { return mPassedDictionary; }
+    void ForgetPassedDictionary() { mPassedDictionary = false; }
     // Whether a key's token (with its "/") is one of inKept, or may be once its escapes are read.
     static bool IsKeptKey(const std::string& inKeyToken, const std::vector<std::string>& inKept);
     static bool IsKeptName(const char* inName, size_t inLength, const std::vector<std::string>& inKept);
@@ -190,4 +193,5 @@ private:
     long long mReadPosition = 0;
     long long mTokenStart = 0;
     StreamLineEnd mStreamLineEnd = StreamLineEnd::eLineEnd;
+    bool mPassedDictionary = false;
 };

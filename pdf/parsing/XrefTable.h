@@ -36,6 +36,9 @@ public:
     void FillUndefinedFrom(const XrefTable& inOlder);
 
 private:
+    // The entry of an id below kMaxSize, its page made where there is none; null for others.
+    XrefEntry* Slot(uint32_t inObjectID);
+
     static constexpr uint32_t kPageBits = 10;
     static constexpr uint32_t kPageSize = 1u << kPageBits;
 

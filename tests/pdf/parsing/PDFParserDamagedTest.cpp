@@ -244,7 +244,8 @@ TEST(PDFParserDamagedTest, PageTreeNodesAsReadersReadThem)
 {
     // Node 3 passes its box and rotation on to pages 4 and 5. A token where a key belongs is passed
     // over by the walk and by a whole read of the node alike; a dictionary there, which readers
-    // take apart differently, both refuse: the node is listed as a page that fails. A key given
+    // take apart differently, both refuse, also in a dictionary among the node's values: the node
+    // is listed as a page that fails. A key given
     // twice counts last; a Pages node without Kids is listed and fails; a page written as a stream
     // is its dictionary, whatever follows "stream"; a Parent the file does not hold is none. Node
     // 6 cannot be read: a page below it fails only where it would take its MediaBox or Resources
@@ -263,6 +264,10 @@ TEST(PDFParserDamagedTest, PageTreeNodesAsReadersReadThem)
         {"<< /Type /Pages /Parent 2 0 R <</A 1>> /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>", page,
          "3:-"},
         {"<< /Type /Pages /Parent 2 0 R /Count 2 [/A] /Kids [4 0 R 5 0 R] /MediaBox [0 0 300 300] >>", page, "3:-"},
+        {"<< /Type /Pages /Parent 2 0 R /X << 1 [/A] >> /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>",
+         page, "3:-"},
+        {"<< /Type /Pages /Parent 2 0 R /X << 1 /A 2 >> /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>",
+         page, "4:300x300r0 5:300x300r0"},
         {"<< /Type /Page /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] /Rotate 90 >>", page,
          "4:300x300r90 5:300x300r90"},
         {node, "<< /Type /Page /Type /Pages /Parent 3 0 R >>", "4:300x300r90 5:-"},

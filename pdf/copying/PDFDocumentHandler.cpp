@@ -302,9 +302,8 @@ OpStatus PDFDocumentHandler::CopyPage(uint32_t inPageIndex, ObjectIDType& outPag
     outPageObjectID = 0;
     RefCountPtr<PDFDictionary> page(mParser ? mParser->ParsePage(inPageIndex) : nullptr);
     if (!page) {
-        TraceMessage("PDFDocumentHandler::CreatePDFPageForPage, unhexpected exception, page index does not denote a "
-                     "page object. page index = %ld",
-                     static_cast<long>(inPageIndex));
+        // The tools name the page by its number already.
+        TraceMessage("PDFDocumentHandler::CreatePDFPageForPage, the page cannot be read");
         return eFailure;
     }
     for (IDocumentContextExtender* extender : mExtenders) {
@@ -941,9 +940,7 @@ OpStatus PDFDocumentHandler::MergePDFPageForXObject(OutputFormXObject* inTargetF
                                         ? mParser->ParsePage(static_cast<uint32_t>(inPageIndex))
                                         : nullptr);
     if (!page) {
-        TraceMessage("PDFDocumentHandler::MergePDFPageForXObject, unhexpected exception, page index does not denote "
-                     "a page object. page index = %ld",
-                     static_cast<long>(inPageIndex));
+        TraceMessage("PDFDocumentHandler::MergePDFPageForXObject, the page cannot be read");
         return eFailure;
     }
     // The ids mapped are the form's: its failure gives them back (the copying task scheduled for

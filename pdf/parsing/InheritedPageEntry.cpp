@@ -4,8 +4,6 @@
 #include "pdf/objects/PDFObjects.h"
 #include "pdf/parsing/PDFParser.h"
 
-#include <algorithm>
-
 InheritedPageEntry::EResult InheritedPageEntry::Find(PDFParser* inParser, PDFDictionary* inPage,
                                                      const std::string& inKey, RefCountPtr<PDFObject>& outValue,
                                                      NodeCache* ioNodes)
@@ -17,37 +15,43 @@ InheritedPageEntry::EResult InheritedPageEntry::FindAccepted(PDFParser* inParser
                                                              const std::string& inKey, const Acceptor& inAccepts,
                                                              RefCountPtr<PDFObject>& outValue, NodeCache* ioNodes)
 {
-    return Climb(inParser, inPage, &inKey, inAccepts, outValue, ioNodes);
-}
-
-InheritedPageEntry::EResult InheritedPageEntry::CheckChain(PDFParser* inParser, PDFDictionary* inPage,
-                                                           uint32_t& outUnreadableID, NodeCache* ioNodes)
-{
-    RefCountPtr<PDFObject> none;
-    return Climb(inParser, inPage, nullptr, nullptr, none, ioNodes, &outUnreadableID);
+    outValue = nullptr;
+    // Asked for every box and value of every page: the visitor captures one reference, which the
+    // function object holds in place rather than in an allocation of its own.
+    struct Search {
+        PDFParser* parser;
+        const std::string& key;
+        const Acceptor& accepts;
+        RefCountPtr<PDFObject>& value;
+    } search{inParser, inKey, inAccepts, outValue};
+    return Climb(inParser, inPage, [&search](PDFDictionary* inNode) {
+        if (!inNode->Exists(search.key))
+            return false;
+        search.value = search.parser->ResolveDictionaryValue(inNode, search.key);
+        if (!search.accepts || search.accepts(search.value.GetPtr()))
+            return true;
+        search.value = nullptr;
+        return false;
+    }, ioNodes);
 }
 
 InheritedPageEntry::EResult InheritedPageEntry::Climb(PDFParser* inParser, PDFDictionary* inPage,
-                                                      const std::string* inKey, const Acceptor& inAccepts,
-                                                      RefCountPtr<PDFObject>& outValue, NodeCache* ioNodes,
+                                                      const Visitor& inVisit, NodeCache* ioNodes,
                                                       uint32_t* outUnreadableID)
 {
-    outValue = nullptr;
     if (!inParser || !inPage)
         return eAbsent;
     inPage->AddRef();
     RefCountPtr<PDFDictionary> node(inPage);
-    // The ids met on the way up; a chain is a few links long, so a look through them costs less
-    // than a set would.
-    uint32_t visited[kMaxParentSteps];
-    int visitedCount = 0;
+    // A loop is met again at the id kept last, which is kept anew after 1, 2, 4 ... steps: each
+    // step costs the same however deep the tree is, and a loop stops the walk within a few rounds.
+    uint32_t kept = 0;
+    bool keeping = false;
+    int sinceKept = 0;
+    int keptSpan = 1;
     for (int steps = 0; node; ++steps) {
-        if (inKey && node->Exists(*inKey)) {
-            outValue = inParser->ResolveDictionaryValue(node.GetPtr(), *inKey);
-            if (!inAccepts || inAccepts(outValue.GetPtr()))
-                return eFound;
-            outValue = nullptr;
-        }
+        if (inVisit(node.GetPtr()))
+            return eFound;
         static const std::string scParent = "Parent";
         RefCountPtr<PDFObject> parent(node->QueryDirectObject(scParent));
         if (!parent)
@@ -61,13 +65,18 @@ InheritedPageEntry::EResult InheritedPageEntry::Climb(PDFParser* inParser, PDFDi
             continue;
         }
         uint32_t parentID = static_cast<PDFIndirectObjectReference*>(parent.GetPtr())->GetObjectID();
-        if (std::find(visited, visited + visitedCount, parentID) != visited + visitedCount)
+        if (keeping && parentID == kept)
             return eBrokenChain;
-        visited[visitedCount++] = parentID;
+        if (++sinceKept == keptSpan) {
+            kept = parentID;
+            keeping = true;
+            sinceKept = 0;
+            keptSpan *= 2;
+        }
         if (ioNodes) {
-            auto kept = ioNodes->find(parentID);
-            if (kept != ioNodes->end()) {
-                node = kept->second;
+            auto cached = ioNodes->find(parentID);
+            if (cached != ioNodes->end()) {
+                node = cached->second;
                 continue;
             }
         }

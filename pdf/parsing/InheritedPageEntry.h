@@ -43,14 +43,9 @@ public:
     static EResult FindAccepted(PDFParser* inParser, PDFDictionary* inPage, const std::string& inKey,
                                 const Acceptor& inAccepts, RefCountPtr<PDFObject>& outValue,
                                 NodeCache* ioNodes = nullptr);
-    // Walks the whole chain up from the page: eUnreadableNode, with the node's id, where the page
-    // would lose what it takes from a node that cannot be read; eBrokenChain or eAbsent otherwise.
-    static EResult CheckChain(PDFParser* inParser, PDFDictionary* inPage, uint32_t& outUnreadableID,
-                              NodeCache* ioNodes = nullptr);
-
-private:
-    // inKey null: no entry is looked for.
-    static EResult Climb(PDFParser* inParser, PDFDictionary* inPage, const std::string* inKey,
-                         const Acceptor& inAccepts, RefCountPtr<PDFObject>& outValue, NodeCache* ioNodes,
-                         uint32_t* outUnreadableID = nullptr);
+    // Hands inVisit the page, then each node above it, nearest first, until it answers true
+    // (eFound). eUnreadableNode names the node in outUnreadableID when one is given.
+    typedef std::function<bool(PDFDictionary*)> Visitor;
+    static EResult Climb(PDFParser* inParser, PDFDictionary* inPage, const Visitor& inVisit,
+                         NodeCache* ioNodes = nullptr, uint32_t* outUnreadableID = nullptr);
 };

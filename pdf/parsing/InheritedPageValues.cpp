@@ -12,10 +12,15 @@ namespace {
 
 void ReportBrokenChain(InheritedPageEntry::EResult inResult, const std::string& inKey)
 {
-    if (inResult == InheritedPageEntry::eBrokenChain || inResult == InheritedPageEntry::eUnreadableNode)
-        TraceMessage("InheritedPageValues::Query, the Parent chain of the page loops, is deeper than %d or names a "
-                     "node that cannot be read, %s not found",
+    if (inResult == InheritedPageEntry::eBrokenChain)
+        TraceMessage("InheritedPageValues::Query, the Parent chain of the page loops or is deeper than %d, %s not "
+                     "found",
                      InheritedPageEntry::kMaxParentSteps, inKey.c_str());
+    // The page was read, so it takes nothing else from that node (PDFParser::ParsePage): the
+    // readers' default stands, and the line must not stand as the reason of a later failure.
+    if (inResult == InheritedPageEntry::eUnreadableNode)
+        TraceNote("InheritedPageValues::Query, a node above the page cannot be read, %s taken as absent",
+                  inKey.c_str());
 }
 
 bool NumberOf(PDFObject* inValue, double& outNumber)
@@ -160,6 +165,33 @@ bool InheritedPageValues::Shown(PDFParser* inParser, PDFDictionary* inPage, Show
     if (cut.LowerLeftX < cut.UpperRightX && cut.LowerLeftY < cut.UpperRightY)
         outArea.box = cut;
     return true;
+}
+
+const char* InheritedPageValues::UnreadableSource(PDFParser* inParser, PDFDictionary* inPage, uint32_t& outNodeID)
+{
+    // Most pages have no such node above them: that climb reads no box.
+    static const InheritedPageEntry::Visitor scUp = [](PDFDictionary*) { return false; };
+    InheritedPageEntry::NodeCache& nodes = inParser->GetPageTreeNodeCache();
+    if (InheritedPageEntry::Climb(inParser, inPage, scUp, &nodes, &outNodeID) != InheritedPageEntry::eUnreadableNode)
+        return nullptr;
+    static const std::string scMediaBox = "MediaBox", scResources = "Resources";
+    bool hasBox = false;
+    bool hasResources = false;
+    const InheritedPageEntry::EResult result = InheritedPageEntry::Climb(
+        inParser, inPage,
+        [&](PDFDictionary* inNode) {
+            PDFRectangle box;
+            hasResources = hasResources || inNode->Exists(scResources);
+            if (!hasBox && inNode->Exists(scMediaBox)) {
+                RefCountPtr<PDFObject> value(inParser->ResolveDictionaryValue(inNode, scMediaBox));
+                hasBox = ReadRectangle(inParser, value.GetPtr(), box) != eBoxNone;
+            }
+            return hasBox && hasResources;
+        },
+        &nodes, &outNodeID);
+    if (result != InheritedPageEntry::eUnreadableNode)
+        return nullptr;
+    return hasBox ? "Resources" : "MediaBox";
 }
 
 double InheritedPageValues::ShownArea::ShownWidth() const

@@ -11,6 +11,7 @@
 #include "pdf/parsing/InheritedPageEntry.h"
 #include "pdf/parsing/PDFRectangle.h"
 
+#include <cstdint>
 #include <string>
 
 class PDFDictionary;
@@ -65,4 +66,9 @@ public:
     };
     // False when one of the boxes is unusable.
     bool Shown(PDFParser* inParser, PDFDictionary* inPage, ShownArea& outArea);
+
+    // The key (MediaBox or Resources) that the page would take from a node above it that cannot
+    // be read, with that node's id; null when it takes neither from such a node. Readers draw such
+    // a page otherwise, whereas for CropBox and Rotate they take the defaults.
+    static const char* UnreadableSource(PDFParser* inParser, PDFDictionary* inPage, uint32_t& outNodeID);
 };

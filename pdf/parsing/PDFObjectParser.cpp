@@ -76,25 +76,7 @@ void PDFObjectParser::PushFront(std::string inToken)
 
 bool PDFObjectParser::IsNumber(const std::string& inToken)
 {
-    if (inToken.empty())
-        return false;
-    char first = inToken[0];
-    if (!(first == '+' || first == '-' || first == '.' || (first >= '0' && first <= '9')))
-        return false;
-    if (inToken.size() == 1 && (first == '+' || first == '-'))
-        return false;
-    bool pointSeen = first == '.';
-    for (size_t i = 1; i < inToken.size(); ++i) {
-        char c = inToken[i];
-        if (c == '.') {
-            if (pointSeen)
-                return false;
-            pointSeen = true;
-        } else if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
+    return PDFTokenReader::IsNumberToken(inToken);
 }
 
 long long PDFObjectParser::StringToLongLong(const std::string& inText)
@@ -117,6 +99,7 @@ PDFObject* PDFObjectParser::ParseNextObject(IPDFParserExtender* inParserExtender
     mNestingLimitHit = false;
     mStreamDataNotFound = false;
     mObjectsBuilt = 0;
+    mTokenReader.ForgetPassedDictionary();
     return ParseObject(0);
 }
 
@@ -142,11 +125,8 @@ PDFObject* PDFObjectParser::ParseObjectFrom(const std::string& inToken, int inDe
     if (inToken[0] == '/')
         return ParseName(inToken);
 
-    if (IsNumber(inToken)) {
-        long long objectID = 0;
-        if (inToken.find('.') != std::string::npos || !NumberText::ParseLongLong(inToken, objectID) || objectID < 0)
-            return ParseNumber(inToken);
-
+    long long objectID = 0;
+    if (PDFTokenReader::IsWholeNumber(inToken, objectID)) {
         // A whole number may start an indirect reference: "id gen R". The integer object is made
         // only when it is none. "0 0 R" is a reference too: no object has number 0, so it reads
         // as null, as one to any missing object does.
@@ -154,7 +134,7 @@ PDFObject* PDFObjectParser::ParseObjectFrom(const std::string& inToken, int inDe
         if (!GetNextToken(second))
             return new PDFInteger(objectID);
         long long generation = 0;
-        if (!IsInteger(second) || !NumberText::ParseLongLong(second, generation) || generation < 0) {
+        if (!PDFTokenReader::IsWholeNumber(second, generation)) {
             PushFront(std::move(second));
             return new PDFInteger(objectID);
         }
@@ -171,6 +151,8 @@ PDFObject* PDFObjectParser::ParseObjectFrom(const std::string& inToken, int inDe
         PushFront(std::move(second));
         return new PDFInteger(objectID);
     }
+    if (IsNumber(inToken))
+        return ParseNumber(inToken);
 
     if (Is(inToken, "[") || Is(inToken, "<<")) {
         if (inDepth >= kMaxNestingDepth) {
@@ -366,8 +348,9 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
     const bool partial = mKeptKeys && inDepth == 1;
     for (;;) {
         // A partial read passes over the entries it does not keep in place, making no tokens of
-        // them, up to a kept key (taken into token) or whatever else it reads as a token.
+        // them, up to a kept key or another token (taken into token, or left to be read).
         bool keptKey = false;
+        bool valueLeft = false;
         if (partial && mTokenBufferHead >= mTokenBuffer.size()) {
             const PDFTokenReader::ValueEnd passed =
                 mTokenReader.SkipEntries(mKeptKeys->keys, token, kMaxNestingDepth - inDepth);
@@ -377,65 +360,63 @@ PDFObject* PDFObjectParser::ParseDictionary(int inDepth)
             }
             if (passed == PDFTokenReader::ValueEnd::eTooDeep)
                 NestingTooDeep();
-            if (passed != PDFTokenReader::ValueEnd::eBeforeNext)
+            valueLeft = passed == PDFTokenReader::ValueEnd::eValueUnread;
+            if (passed != PDFTokenReader::ValueEnd::eBeforeNext && !valueLeft)
                 break;
             keptKey = !token.empty();
         }
-        if (!keptKey && !GetNextToken(token))
+        if (!valueLeft && !keptKey && !GetNextToken(token))
             break;
-        // Keys are names; any other token here is rare.
-        if (token[0] != '/') {
-            if (Is(token, ">>")) {
+        if (!valueLeft && token[0] != '/') {
+            const StrayToken stray = PassWhereAKeyBelongs(token, inDepth);
+            if (stray == StrayToken::eEndsDictionary)
+                ended = true;
+            if (stray != StrayToken::ePassedOver)
+                break;
+            continue;
+        }
+        // The value of a key the partial read does not keep is passed over in place where the
+        // bytes show its end, else read as a whole read reads it, and dropped.
+        const bool kept = !valueLeft && (!partial || IsKeptKey(token));
+        if (!kept && !valueLeft && mTokenBufferHead >= mTokenBuffer.size()) {
+            const PDFTokenReader::ValueEnd passed = mTokenReader.SkipDictionaryValue(kMaxNestingDepth - inDepth);
+            if (passed == PDFTokenReader::ValueEnd::eBeforeNext)
+                continue;
+            if (passed == PDFTokenReader::ValueEnd::eDictionaryClosed) {
                 ended = true;
                 break;
             }
-            // A "]" where a key belongs closes nothing, as a ">>" among an array's elements:
-            // passed over, as readers pass it, and as the walk that skips values passes it.
-            if (Is(token, "]")) {
-                TraceNote("PDFObjectParser::ParseDictionary, a ] where a key belongs closes nothing; passed over");
-                continue;
-            }
-            if (!PassStrayKey(token, inDepth))
+            if (passed == PDFTokenReader::ValueEnd::eTooDeep)
+                NestingTooDeep();
+            if (passed != PDFTokenReader::ValueEnd::eValueUnread)
                 break;
-            continue;
-        } else if (partial && !IsKeptKey(token)) {
-            if (!SkipValue(inDepth))
+        }
+        RefCountPtr<PDFName> key;
+        if (kept) {
+            RefCountPtr<PDFObject> keyObject(ParseObjectFrom(token, inDepth));
+            if (!keyObject || keyObject->GetType() != PDFObject::ePDFObjectName) {
+                if (!mNestingLimitHit)
+                    TraceMessage("PDFObjectParser::ParseDictionary, failure to parse key for a dictionary. token = %s",
+                                 TraceExcerpt(token).c_str());
                 break;
-            continue;
-        }
-        RefCountPtr<PDFObject> keyObject(ParseObjectFrom(token, inDepth));
-        if (!keyObject || keyObject->GetType() != PDFObject::ePDFObjectName) {
-            if (!mNestingLimitHit)
-                TraceMessage("PDFObjectParser::ParseDictionary, failure to parse key for a dictionary. token = %s",
-                             TraceExcerpt(token).c_str());
-            break;
-        }
-        PDFName* key = static_cast<PDFName*>(keyObject.GetPtr());
-        // A key given twice (real producers write such dictionaries): the last value counts, as
-        // readers take it.
-        if (dictionary->ContainsKey(key->GetValue()))
-            TraceNote("PDFObjectParser::ParseDictionary, key %s appears twice in a dictionary, the last value counts",
-                      TraceExcerpt(key->GetValue()).c_str());
-        // A "]" where the value belongs is a null, as readers take it; so is a ">>", which still
-        // ends the dictionary.
-        RefCountPtr<PDFObject> value;
-        std::string valueToken;
-        if (GetNextToken(valueToken)) {
-            if (Is(valueToken, "]") || Is(valueToken, ">>")) {
-                value = NullForStrayToken(valueToken);
-                if (Is(valueToken, ">>"))
-                    PushFront(std::move(valueToken));
-            } else {
-                value = ParseObjectFrom(valueToken, inDepth);
             }
+            key = static_cast<PDFName*>(keyObject.Detach());
+            // A key given twice (real producers write such dictionaries): the last value counts,
+            // as readers take it.
+            if (dictionary->ContainsKey(key->GetValue()))
+                TraceNote("PDFObjectParser::ParseDictionary, key %s appears twice in a dictionary, the last value "
+                          "counts",
+                          TraceExcerpt(key->GetValue()).c_str());
         }
+        RefCountPtr<PDFObject> value(ParseValue(inDepth));
         if (!value) {
             if (!mNestingLimitHit)
                 TraceMessage("PDFObjectParser::ParseDictionary, failure to parse value for a dictionary. token = %s",
                              TraceExcerpt(token).c_str());
             break;
         }
-        dictionary->Replace(key, value.GetPtr());
+        if (key)
+            dictionary->Replace(key.GetPtr(), value.GetPtr());
     }
     if (!ended) {
         if (!mNestingLimitHit)
@@ -493,17 +474,19 @@ bool IsStructureKeyword(const std::string& inToken)
 
 } // namespace
 
-bool PDFObjectParser::PassStrayKey(const std::string& inToken, int inDepth)
+PDFObjectParser::StrayToken PDFObjectParser::PassWhereAKeyBelongs(const std::string& inToken, int inDepth)
 {
-    // The walk passes the token over with what follows it up to the next key, as it passes a
-    // value it does not keep; a node that a whole read refuses below then fails its pages.
-    if (mKeptKeys && inDepth == 1) {
-        PushFront(inToken);
-        return SkipValue(inDepth);
+    if (Is(inToken, ">>"))
+        return StrayToken::eEndsDictionary;
+    // A "]" closes nothing here, as a ">>" among an array's elements: passed over, as readers pass it.
+    if (Is(inToken, "]")) {
+        TraceNote("PDFObjectParser::ParseDictionary, a ] where a key belongs closes nothing; passed over");
+        return StrayToken::ePassedOver;
     }
     // Readers pass over one object there (a number, string, reference, null, bare word or an
     // array of such) and read the rest. A dictionary, or an array holding a name or one, some of
-    // them take apart into keys and values: refused, as they do not agree on it.
+    // them take apart into keys and values, and a keyword of the file's structure means that the
+    // dictionary lost its end: refused, whole or walked for its pages alike.
     RefCountPtr<PDFObject> stray(Is(inToken, "<<") || IsStructureKeyword(inToken) ? nullptr
                                                                                    : ParseObjectFrom(inToken, inDepth));
     if (!stray || (stray->GetType() == PDFObject::ePDFObjectArray &&
@@ -511,11 +494,11 @@ bool PDFObjectParser::PassStrayKey(const std::string& inToken, int inDepth)
         if (!mNestingLimitHit)
             TraceMessage("PDFObjectParser::ParseDictionary, failure to parse key for a dictionary. token = %s",
                          TraceExcerpt(inToken).c_str());
-        return false;
+        return StrayToken::eRefused;
     }
     TraceNote("PDFObjectParser::ParseDictionary, %s where a key belongs is passed over: %s",
               PDFObject::TypeLabelFor(stray->GetType()), TraceExcerpt(inToken).c_str());
-    return true;
+    return StrayToken::ePassedOver;
 }
 
 bool PDFObjectParser::IsKeptKey(const std::string& inKeyToken) const
@@ -523,63 +506,18 @@ bool PDFObjectParser::IsKeptKey(const std::string& inKeyToken) const
     return PDFTokenReader::IsKeptKey(inKeyToken, mKeptKeys->keys);
 }
 
-bool PDFObjectParser::SkipValue(int inDepth)
+PDFObject* PDFObjectParser::ParseValue(int inDepth)
 {
-    // A value is one token, an array or dictionary up to its matching end, or "id gen R": it ends
-    // where the next key (a name) or the end of the dictionary stands outside any nesting.
-    if (mTokenBufferHead >= mTokenBuffer.size()) {
-        // Nothing waits in the queue: the value's bytes are passed over without making tokens.
-        switch (mTokenReader.SkipDictionaryValue(kMaxNestingDepth - inDepth)) {
-        case PDFTokenReader::ValueEnd::eBeforeNext:
-            return true;
-        case PDFTokenReader::ValueEnd::eDictionaryClosed:
-            PushFront(">>");
-            return true;
-        case PDFTokenReader::ValueEnd::eTooDeep:
-            NestingTooDeep();
-            return false;
-        case PDFTokenReader::ValueEnd::eEnded:
-            return false;
-        }
-    }
     std::string token;
-    PDFTokenReader::OpenNesting open;
-    bool first = true;
-    while (GetNextToken(token)) {
-        bool opens = Is(token, "[") || Is(token, "<<");
-        bool closes = Is(token, "]") || Is(token, ">>");
-        // A "]" as the value stands for a null; a later one, or a key without a value, ends the
-        // skipping as well, and the dictionary reads on.
-        if (open.Depth() == 0 && !(first && Is(token, "]")) && (closes || (!first && token[0] == '/'))) {
+    if (!GetNextToken(token))
+        return nullptr;
+    // A "]" where the value belongs is a null, as readers take it; so is a ">>", which still ends
+    // the dictionary.
+    if (Is(token, "]") || Is(token, ">>")) {
+        PDFObject* value = NullForStrayToken(token);
+        if (Is(token, ">>"))
             PushFront(std::move(token));
-            return true;
-        }
-        first = false;
-        if (opens) {
-            if (inDepth + open.Depth() >= kMaxNestingDepth) {
-                NestingTooDeep();
-                return false;
-            }
-            if (mTokenBufferHead < mTokenBuffer.size()) {
-                open.Open(Is(token, "["), kMaxNestingDepth);
-                continue;
-            }
-            // Nothing waits in the queue: the bytes up to the matching end are passed over
-            // without making tokens of them.
-            PDFTokenReader::SkipResult skipped =
-                mTokenReader.SkipToClose(Is(token, "["), kMaxNestingDepth - inDepth - open.Depth());
-            if (skipped == PDFTokenReader::SkipResult::eTooDeep)
-                NestingTooDeep();
-            if (skipped != PDFTokenReader::SkipResult::eClosed)
-                return false;
-        } else if (closes) {
-            // One of the other kind than the innermost level is a null inside it.
-            open.Close(Is(token, "]"));
-        }
-        // Outside any nesting what follows up to the next delimiter is numbers and keywords
-        // ("0 R"): passed over without making tokens of them.
-        if (open.Depth() == 0 && mTokenBufferHead >= mTokenBuffer.size())
-            mTokenReader.SkipPlainTokens();
+        return value;
     }
-    return false;
+    return ParseObjectFrom(token, inDepth);
 }

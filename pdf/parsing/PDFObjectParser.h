@@ -33,8 +33,9 @@ public:
     PDFObject* ParseNextObject(IPDFParserExtender* inParserExtender = nullptr);
 
     // A partial read of the outermost dictionary of the objects parsed: only `keys` are built, the
-    // values of the others are passed over, never built, and so is a token that stands where a
-    // key belongs. A page-tree walk needs Type and Kids of thousands of dictionaries.
+    // values of the others are passed over, mostly without building them. What stands where a key
+    // belongs is judged as in a whole read. A page-tree walk needs Type and Kids of thousands of
+    // dictionaries.
     struct KeptKeys {
         std::vector<std::string> keys;
     };
@@ -44,6 +45,9 @@ public:
     // How many objects (the outermost and all inside it) the last ParseNextObject built: a
     // measure of the memory the result holds.
     size_t GetObjectsBuilt() const { return mObjectsBuilt; }
+    // Whether the last partial read passed over a dictionary in a value without judging what
+    // stands where its keys belong.
+    bool PassedOverDictionary() const { return mTokenReader.PassedOverDictionary(); }
     // Whether the dictionary that the last ParseNextObject gave is followed by "stream" whose data
     // readers do not find at one place (no line end after the keyword, or a NUL before that of
     // data a filter decodes): it stands for a stream that cannot be read.
@@ -76,11 +80,12 @@ private:
     PDFObject* ParseName(const std::string& inToken);
     PDFObject* ParseArray(int inDepth);
     PDFObject* ParseDictionary(int inDepth);
-    // Passes over the value after a key; false when the dictionary ends without one or too deep.
-    bool SkipValue(int inDepth);
-    // Passes over a token that is no name where a key belongs, with the object it begins; false
-    // where the dictionary is refused.
-    bool PassStrayKey(const std::string& inToken, int inDepth);
+    // The value after a key, read whole.
+    PDFObject* ParseValue(int inDepth);
+    // Judges a token that is no name where a key belongs, for a whole read and a partial one
+    // alike: passed over with the object it begins, the end of the dictionary, or refused.
+    enum class StrayToken { ePassedOver, eEndsDictionary, eRefused };
+    StrayToken PassWhereAKeyBelongs(const std::string& inToken, int inDepth);
     bool IsKeptKey(const std::string& inKeyToken) const;
     bool GetHexValue(Byte inByte, Byte& outValue);
     void PushFront(std::string inToken);

@@ -13,6 +13,7 @@
 #include "pdf/io/NumberText.h"
 #include "pdf/objects/PDFObjects.h"
 #include "pdf/parsing/IPDFParserExtender.h"
+#include "pdf/parsing/InheritedPageValues.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -593,6 +594,8 @@ OpStatus PDFParser::ParseDirectory(LongFilePositionType inPosition, XrefTable& o
             return eFailure;
         }
         outTrailer = trailer;
+        // The stream the table names belongs to the table's section, after it: readers take the
+        // table's entry in use over the stream's.
         RefCountPtr<PDFObject> xrefStreamPosition(outTrailer->QueryDirectObject("XRefStm"));
         if (IsInteger(xrefStreamPosition.GetPtr()) &&
             ParseXrefFromXrefStream(outTable, IntegerValue(xrefStreamPosition.GetPtr())) != eSuccess) {
@@ -741,13 +744,7 @@ OpStatus PDFParser::ParseXrefRows(XrefTable& ioTable, long long inFirstID, long 
         }
         entry.mGeneration = static_cast<uint32_t>(generation);
         entry.mType = byte == 'n' ? eXrefEntryExisting : eXrefEntryDelete;
-        // The table is this section's alone: an id it lists twice keeps its first row, as readers
-        // take it.
-        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
-        if (ioTable.Get(id).mType == eXrefEntryUndefined)
-            ioTable.Set(id, entry);
-        else
-            TraceNote("PDFParser::ParseXref, object %u is listed twice in one section; the first row counts", id);
+        ListInSection(ioTable, static_cast<uint32_t>(inFirstID + i), entry);
         --rowsLeft;
         // The line end, whatever it is; the next row or subsection starts at the next other byte.
         do
@@ -883,21 +880,16 @@ OpStatus PDFParser::ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* 
     std::unique_ptr<IByteReader> reader(CreateInputStreamReader(inXrefStream));
     if (!reader)
         return eFailure;
-    // An id that Index lists twice keeps its first entry, as readers take it.
-    std::vector<bool> listed;
     for (const auto& segment : segments) {
-        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths, listed) != eSuccess)
+        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths) != eSuccess)
             return eFailure;
     }
     return eSuccess;
 }
 
 OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                          const int inWidths[3], std::vector<bool>& ioListed)
+                                          const int inWidths[3])
 {
-    // A bit per id, kMaxSize bits at most.
-    if (static_cast<unsigned long long>(inFirstID + inCount) > ioListed.size())
-        ioListed.resize(static_cast<size_t>(inFirstID + inCount));
     size_t entrySize = static_cast<size_t>(inWidths[0] + inWidths[1] + inWidths[2]);
     // Entries are read many at a time: a reader call per entry cost more than the entry.
     Byte buffer[4096];
@@ -959,17 +951,17 @@ OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstI
             entry.mObjectPosition = XrefEntry::kUnreadablePosition;
             entry.mGeneration = 0;
         }
-        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
-        if (ioListed[id]) {
-            TraceNote("PDFParser::ReadXrefStreamSegment, object %u is listed twice in one section; the first entry "
-                      "counts",
-                      id);
-            continue;
-        }
-        ioListed[id] = true;
-        ioTable.Set(id, entry);
+        ListInSection(ioTable, static_cast<uint32_t>(inFirstID + i), entry);
     }
     return eSuccess;
+}
+
+void PDFParser::ListInSection(XrefTable& ioTable, uint32_t inObjectID, const XrefEntry& inEntry)
+{
+    if (!ioTable.ListInSection(inObjectID, inEntry) && inEntry.mType != eXrefEntryDelete)
+        TraceNote("PDFParser::ParseXref, object %u is listed in use again in one section; the first such entry "
+                  "counts",
+                  inObjectID);
 }
 
 void PDFParser::ClearObjectCache()
@@ -1007,6 +999,7 @@ PDFObject* PDFParser::ParseObjectByID(uint32_t inObjectID)
     // An extender may decrypt each object as it is read, and a node read for the page-tree walk
     // lacks most of its keys: neither is shared.
     bool shared = !mParserExtender && !mKeptKeys;
+    mLastObjectUnshared = false;
     if (shared) {
         auto cached = mObjectCacheByID.find(inObjectID);
         if (cached != mObjectCacheByID.end()) {
@@ -1017,8 +1010,18 @@ PDFObject* PDFParser::ParseObjectByID(uint32_t inObjectID)
         }
     }
     PDFObject* object = ReadObjectByID(inObjectID);
-    if (object && shared)
+    if (object && shared && !mLastObjectUnshared)
         KeepParsedObject(inObjectID, object, mLastObjectSize);
+    return object;
+}
+
+PDFObject* PDFParser::ParsePageTreeObject(uint32_t inObjectID, const PDFObjectParser::KeptKeys* inKeptKeys)
+{
+    mKeptKeys = inKeptKeys;
+    mPageTreeRead = true;
+    PDFObject* object = ParseObjectByID(inObjectID);
+    mKeptKeys = nullptr;
+    mPageTreeRead = false;
     return object;
 }
 
@@ -1094,13 +1097,21 @@ PDFObject* PDFParser::ParseExistingInDirectObject(uint32_t inObjectID, const Xre
     PDFObject* body = mObjectParser.ParseNextObject(mParserExtender);
     mObjectParser.SetKeptKeys(nullptr);
     mLastObjectSize = mObjectParser.GetObjectsBuilt();
-    // Read as a dictionary it would lose its data without a word wherever it is copied.
+    mLastObjectPassedDictionary = mObjectParser.PassedOverDictionary();
     if (body && mObjectParser.StreamDataNotFound()) {
-        TraceMessage("PDFParser::ParseExistingInDirectObject, object %u is a stream whose data readers do not find at "
-                     "one place after \"stream\"",
-                     inObjectID);
-        body->Release();
-        return nullptr;
+        // A page written as a stream is its dictionary, whatever follows "stream": its data is
+        // never read. The dictionary is kept from readers who ask for the object itself.
+        if (mPageTreeRead && mObjectReadDepth == 1 && body->GetType() == PDFObject::ePDFObjectDictionary &&
+            IsTypedPage(static_cast<PDFDictionary*>(body))) {
+            mLastObjectUnshared = true;
+        } else {
+            // Read as a dictionary it would lose its data without a word wherever it is copied.
+            TraceMessage("PDFParser::ParseExistingInDirectObject, object %u is a stream whose data readers do not "
+                         "find at one place after \"stream\"",
+                         inObjectID);
+            body->Release();
+            return nullptr;
+        }
     }
     if (body && mParserExtender)
         mParserExtender->OnObjectEnd(body);
@@ -1368,6 +1379,7 @@ PDFObject* PDFParser::ParseFromObjectStream(ObjectStreamData& inData, uint32_t i
         mObjectStreamParserBusy = wasBusy;
         parser->SetKeptKeys(nullptr);
         mLastObjectSize = parser->GetObjectsBuilt();
+        mLastObjectPassedDictionary = parser->PassedOverDictionary();
     } else {
         if (std::find(mObjectStreamsInProgress.begin(), mObjectStreamsInProgress.end(), inData.mStreamID) !=
             mObjectStreamsInProgress.end()) {
@@ -1391,6 +1403,7 @@ PDFObject* PDFParser::ParseFromObjectStream(ObjectStreamData& inData, uint32_t i
         parser.SetKeptKeys(mObjectReadDepth == 1 ? mKeptKeys : nullptr);
         result = parser.ParseNextObject(mParserExtender);
         mLastObjectSize = parser.GetObjectsBuilt();
+        mLastObjectPassedDictionary = parser.PassedOverDictionary();
     }
 
     if (!result) {
@@ -1882,31 +1895,50 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
         if (known == nodes.end()) {
             // Only what the walk reads of a node is built: its Type and Kids.
             static const PDFObjectParser::KeptKeys walkKeys = {{"Type", "Kids"}};
-            mKeptKeys = &walkKeys;
             RefCountPtr<PDFObject> kidObject;
             {
                 // A kid that cannot be read is listed as a page: reading the page gives the reason.
                 DiagnosticLog::FailuresPassedOver passing;
-                kidObject = ParseObjectByID(kidID);
+                kidObject = ParsePageTreeObject(kidID, &walkKeys);
             }
-            mKeptKeys = nullptr;
-            RefCountPtr<PDFDictionary> kid(PageTreeNode(kidObject.GetPtr()));
             Node node;
-            if (!kidObject && HoldsObject(kidID)) {
-                // An object the file holds but that cannot be read is listed as a page: reading it
-                // fails that page alone, whatever stands where in it, as a page read whole fails
-                // for damage after the Type that the walk does not read.
-                TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which cannot be read; listed as a "
-                          "page",
-                          kidID);
-                node.isPage = true;
-            } else if (!kid) {
-                // No page: kept as a node without kids, so that a second mention is neither read
-                // again nor walked uncounted.
-                TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which is %s, no page; passed over",
-                          kidID, kidObject ? PDFObject::TypeLabelFor(kidObject->GetType()) : "null");
-            } else if (read(kid.GetPtr(), false, node) != eSuccess) {
+            bool isNode = false;
+            // What the read gave: false where the walk fails.
+            auto classify = [&]() {
+                node = Node();
+                RefCountPtr<PDFDictionary> kid(PageTreeNode(kidObject.GetPtr()));
+                if (!kidObject && HoldsObject(kidID)) {
+                    // An object the file holds but that cannot be read is listed as a page:
+                    // reading it fails that page alone, whatever stands where in it, as a page read
+                    // whole fails for damage after the Type that the walk does not read.
+                    TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which cannot be read; listed "
+                              "as a page",
+                              kidID);
+                    node.isPage = true;
+                } else if (!kid) {
+                    // No page: kept as a node without kids, so that a second mention is neither
+                    // read again nor walked uncounted.
+                    TraceNote("PDFParser::ParsePagesIDs, Kids entry names object %u, which is %s, no page; passed "
+                              "over",
+                              kidID, kidObject ? PDFObject::TypeLabelFor(kidObject->GetType()) : "null");
+                } else {
+                    isNode = true;
+                    return read(kid.GetPtr(), false, node) == eSuccess;
+                }
+                return true;
+            };
+            if (!classify())
                 return eFailure;
+            // The kids of a node are walked where the node reads whole: a dictionary that the
+            // partial read passed over in a value, a whole one may refuse. So they share the fate
+            // of the pages that name it as their Parent.
+            if (isNode && !node.isPage && mLastObjectPassedDictionary) {
+                {
+                    DiagnosticLog::FailuresPassedOver passing;
+                    kidObject = ParsePageTreeObject(kidID);
+                }
+                if (!classify())
+                    return eFailure;
             }
             if (node.isPage) {
                 if (kidID < knownPages.size())
@@ -1922,8 +1954,9 @@ OpStatus PDFParser::ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID,
             return eFailure;
     }
 
+    // The parse goes on: this must not stand as the reason of a page's failure.
     if (static_cast<long long>(mPagesObjectIDs.size()) < inDeclaredCount)
-        TraceMessage("PDFParser::ParsePagesIDs, the page tree declares %lld pages but holds %lld. using the pages found.",
+        TraceNote("PDFParser::ParsePagesIDs, the page tree declares %lld pages but holds %lld. using the pages found.",
                      inDeclaredCount, static_cast<long long>(mPagesObjectIDs.size()));
     return eSuccess;
 }
@@ -1940,8 +1973,13 @@ PDFDictionary* PDFParser::PageTreeNode(PDFObject* inObject)
         return nullptr;
     // Some writers give a page data of its own: readers take the stream's dictionary for the page.
     RefCountPtr<PDFDictionary> dictionary(static_cast<PDFStreamInput*>(inObject)->QueryStreamDictionary());
-    PDFObjectCastPtr<PDFName> type(dictionary->QueryDirectObject("Type"));
-    return type && type->GetValue() == "Page" ? dictionary.Detach() : nullptr;
+    return IsTypedPage(dictionary.GetPtr()) ? dictionary.Detach() : nullptr;
+}
+
+bool PDFParser::IsTypedPage(PDFDictionary* inDictionary)
+{
+    PDFObjectCastPtr<PDFName> type(inDictionary->QueryDirectObject("Type"));
+    return type && type->GetValue() == "Page";
 }
 
 bool PDFParser::IsPageDictionary(PDFDictionary* inDictionary)
@@ -1963,27 +2001,29 @@ PDFDictionary* PDFParser::ParsePage(uint32_t inPageIndex)
 {
     if (inPageIndex >= mPagesObjectIDs.size())
         return nullptr;
-    RefCountPtr<PDFObject> object(ParseObjectByID(mPagesObjectIDs[inPageIndex]));
+    // The tools name the page by its number: the reasons name the object.
+    const uint32_t id = mPagesObjectIDs[inPageIndex];
+    RefCountPtr<PDFObject> object(ParsePageTreeObject(id));
     RefCountPtr<PDFDictionary> page(PageTreeNode(object.GetPtr()));
     if (!page) {
-        TraceMessage("PDFParser::ParsePage, couldn't find page object for index %lld", static_cast<long long>(inPageIndex));
+        TraceMessage("PDFParser::ParsePage, the page object %u cannot be read as a page", id);
         return nullptr;
     }
     if (!IsPageDictionary(page.GetPtr())) {
-        TraceMessage("PDFParser::ParsePage, page object listed in page array for %lld is actually not a page",
-                     static_cast<long long>(inPageIndex));
+        TraceMessage("PDFParser::ParsePage, object %u, listed as a page, is no page", id);
         return nullptr;
     }
-    // Every user of the page reads what it takes from the nodes above it; read without a node
-    // that cannot be read, it would silently change size, rotation or resources.
+    // Every user of the page reads what it takes from the nodes above it: read without its box or
+    // resources it would silently change size or lose what it draws with.
     uint32_t unreadable = 0;
-    InheritedPageEntry::EResult chain;
+    const char* lost;
     {
         DiagnosticLog::FailuresPassedOver passing;
-        chain = InheritedPageEntry::CheckChain(this, page.GetPtr(), unreadable, &mPageTreeNodes);
+        lost = InheritedPageValues::UnreadableSource(this, page.GetPtr(), unreadable);
     }
-    if (chain == InheritedPageEntry::eUnreadableNode) {
-        TraceMessage("PDFParser::ParsePage, the page tree node %u above the page cannot be read", unreadable);
+    if (lost) {
+        TraceMessage("PDFParser::ParsePage, the page takes its %s from the page tree node %u, which cannot be read",
+                     lost, unreadable);
         return nullptr;
     }
     return page.Detach();

@@ -165,9 +165,10 @@ private:
                                     const char* inMethod);
     OpStatus ParseXrefFromXrefStream(XrefTable& ioTable, LongFilePositionType inPosition);
     OpStatus ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* inXrefStream);
-    // ioListed: which ids the stream's segments listed so far.
     OpStatus ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                   const int inWidths[3], std::vector<bool>& ioListed);
+                                   const int inWidths[3]);
+    // Every entry of a section, from a table or a stream alike (XrefTable::ListInSection).
+    void ListInSection(XrefTable& ioTable, uint32_t inObjectID, const XrefEntry& inEntry);
     void SeekAndReset(LongFilePositionType inPosition);
     // Whether the stream's end keyword follows at the position (moves the source).
     bool StreamEndFollows(LongFilePositionType inPosition);
@@ -206,6 +207,11 @@ private:
     PDFObject* ResolveElementKeepingPosition(PDFArray* inArray, uint32_t inIndex);
 
     // Pages.
+    // Reads an object of the page tree, building only inKeptKeys of it (null: all): a page written
+    // as a stream is its dictionary whatever follows "stream", since a page's data is never read.
+    PDFObject* ParsePageTreeObject(uint32_t inObjectID, const PDFObjectParser::KeptKeys* inKeptKeys = nullptr);
+    // Whether the dictionary's Type is Page.
+    static bool IsTypedPage(PDFDictionary* inDictionary);
     OpStatus ParsePagesObjectIDs();
     OpStatus ParsePagesIDs(PDFDictionary* inPagesRoot, uint32_t inRootID, long long inDeclaredCount);
 
@@ -266,8 +272,14 @@ private:
     std::list<CachedObject> mObjectCache;
     std::unordered_map<uint32_t, std::list<CachedObject>::iterator> mObjectCacheByID;
     size_t mObjectCacheSize = 0;
-    // The objects built by the last object parse (see PDFObjectParser::GetObjectsBuilt).
+    // The objects built by the last object parse (see PDFObjectParser::GetObjectsBuilt), and
+    // whether it passed over a dictionary (PDFObjectParser::PassedOverDictionary).
     size_t mLastObjectSize = 0;
+    bool mLastObjectPassedDictionary = false;
     // The keys that the object asked for keeps (not the objects read on the way); null for all.
     const PDFObjectParser::KeptKeys* mKeptKeys = nullptr;
+    // Set while an object of the page tree is read (ParsePageTreeObject).
+    bool mPageTreeRead = false;
+    // Whether the last object read is to be given only to the one who asked for it.
+    bool mLastObjectUnshared = false;
 };

@@ -1,7 +1,9 @@
 #include "pdf/parsing/PDFTokenReader.h"
 
 #include "pdf/io/DiagnosticLog.h"
+#include "pdf/io/NumberText.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -137,38 +139,6 @@ void PDFTokenReader::SkipTillToken()
     EndCall();
 }
 
-PDFTokenReader::SkipResult PDFTokenReader::SkipToClose(bool inArray, int inMaxOpen)
-{
-    SkipResult result = SkipNested(inArray, inMaxOpen);
-    EndCall();
-    return result;
-}
-
-void PDFTokenReader::SkipPlainTokens()
-{
-    if (!mWindowSource)
-        return;
-    for (;;) {
-        if (mHasPutBackByte) {
-            if (IsPDFDelimiter(mPutBackByte))
-                break;
-            mHasPutBackByte = false;
-            ++mReadPosition;
-            continue;
-        }
-        if (mWindowTaken >= mWindowSize) {
-            ReleaseWindow();
-            mWindow = mWindowSource->ReadWindow(mWindowSize);
-            if (mWindowSize == 0)
-                break;
-        }
-        TakeRunFromWindow(1u << kRegular | 1u << kWhitespace, mWindowSize);
-        if (mWindowTaken < mWindowSize)
-            break;
-    }
-    EndCall();
-}
-
 bool PDFTokenReader::PassLiteralString()
 {
     // The opening parenthesis was read; nested pairs count, a backslash escapes the next byte.
@@ -201,6 +171,7 @@ bool PDFTokenReader::PassUntil(Byte inLast, Byte inOtherLast)
 
 PDFTokenReader::SkipResult PDFTokenReader::SkipNested(bool inArray, int inMaxOpen)
 {
+    mPassedDictionary = mPassedDictionary || !inArray;
     OpenNesting open;
     if (!open.Open(inArray, inMaxOpen))
         return SkipResult::eTooDeep;
@@ -225,6 +196,7 @@ PDFTokenReader::SkipResult PDFTokenReader::SkipNested(bool inArray, int inMaxOpe
             if (byte == '<') {
                 if (!open.Open(false, inMaxOpen))
                     return SkipResult::eTooDeep;
+                mPassedDictionary = true;
                 break;
             }
             // A hexadecimal string runs to the first '>'.
@@ -286,8 +258,8 @@ PDFTokenReader::ValueEnd PDFTokenReader::SkipEntries(const std::vector<std::stri
 PDFTokenReader::ValueEnd PDFTokenReader::PassEntries(const std::vector<std::string>& inKept, std::string& outKey,
                                                      int inMaxOpen)
 {
-    // What stands where a key belongs is read as the object parser reads it there: a "]" closes
-    // nothing, a lone ">" begins a token that is passed over, a comment is no token.
+    // Only names and the dictionary's end are read here, and comments passed over: whatever else
+    // stands where a key belongs the object parser reads and judges.
     Byte byte;
     for (;;) {
         outKey.clear();
@@ -298,15 +270,16 @@ PDFTokenReader::ValueEnd PDFTokenReader::PassEntries(const std::vector<std::stri
             PassUntil('\r', '\n');
             continue;
         }
-        if (byte == ']')
-            continue;
         if (byte == '>') {
-            if (!NextByte(byte))
+            Byte next;
+            if (!NextByte(next))
                 return ValueEnd::eEnded;
-            if (byte == '>')
+            if (next == '>')
                 return ValueEnd::eDictionaryClosed;
-            PutBack(byte);
-            continue;
+            // A lone '>' is a token of its own, handed over as read.
+            PutBack(next);
+            outKey.assign(1, '>');
+            return ValueEnd::eBeforeNext;
         }
         if (byte != '/') {
             PutBack(byte);
@@ -331,6 +304,7 @@ PDFTokenReader::ValueEnd PDFTokenReader::PassEntries(const std::vector<std::stri
                 return ValueEnd::eEnded;
             if (IsKeptKey(outKey, inKept))
                 return ValueEnd::eBeforeNext;
+            outKey.clear();
         }
         const ValueEnd value = PassDictionaryValue(inMaxOpen);
         if (value != ValueEnd::eBeforeNext)
@@ -340,71 +314,174 @@ PDFTokenReader::ValueEnd PDFTokenReader::PassEntries(const std::vector<std::stri
 
 PDFTokenReader::ValueEnd PDFTokenReader::PassDictionaryValue(int inMaxOpen)
 {
-    // Token by token as ReadNextToken cuts them, none kept: the value is its first token (a name
-    // included) and whatever follows up to the next name or closing token. Once the first token
-    // has begun, the bytes of numbers and keywords and the whitespace between them go in runs.
-    bool first = true;
+    // Token by token as ReadNextToken cuts them, none kept, up to the end of the one value.
     Byte byte;
     for (;;) {
-        TakeRunFromWindow(first ? 1u << kWhitespace : 1u << kRegular | 1u << kWhitespace, mWindowSize);
+        TakeRunFromWindow(1u << kWhitespace, mWindowSize);
+        if (!mHasPutBackByte && mWindowTaken < mWindowSize && kClasses.of[mWindow[mWindowTaken]] == kRegular)
+            return PassPlainValue();
         if (!NextByte(byte))
             return ValueEnd::eEnded;
-        const unsigned char kind = kClasses.of[byte];
-        if (kind == kWhitespace || (kind == kRegular && !first))
+        if (IsPDFWhitespace(byte))
             continue;
-        if (byte == '%') {
-            // A comment is no token; one that runs to the end leaves nothing to read.
-            PassUntil('\r', '\n');
-            continue;
-        }
-        if (byte == ']' && first) {
-            // Stands where the value belongs: the object parser reads a null.
-            first = false;
-            continue;
-        }
-        if ((byte == '/' && !first) || byte == ']') {
-            PutBack(byte);
+        // A comment is no token; one that runs to the end leaves nothing to read.
+        if (byte != '%')
+            break;
+        PassUntil('\r', '\n');
+    }
+    switch (byte) {
+    case ']':
+    case '{':
+    case '}':
+        // A "]" stands for a null there; the braces are tokens of their own.
+        return ValueEnd::eBeforeNext;
+    case '>': {
+        Byte next;
+        if (!NextByte(next))
+            return ValueEnd::eEnded;
+        if (next == '>')
+            return ValueEnd::eDictionaryClosed;
+        PutBack(next); // a lone '>' is a token of its own
+        return ValueEnd::eBeforeNext;
+    }
+    case '<': {
+        Byte next;
+        if (!NextByte(next))
+            return ValueEnd::eEnded;
+        if (next != '<') {
+            if (next != '>' && !PassUntil('>', '>'))
+                return ValueEnd::eEnded;
             return ValueEnd::eBeforeNext;
         }
-        first = false;
-        switch (byte) {
-        case '>': {
-            Byte next;
-            if (!NextByte(next))
-                return ValueEnd::eEnded;
-            if (next == '>')
-                return ValueEnd::eDictionaryClosed;
-            PutBack(next); // a lone '>' is a token of its own
-            break;
-        }
-        case '<': {
-            Byte next;
-            if (!NextByte(next))
-                return ValueEnd::eEnded;
-            if (next != '<') {
-                if (next != '>' && !PassUntil('>', '>'))
-                    return ValueEnd::eEnded;
-                break;
-            }
-        }
-            // "<<" opens a dictionary, as '[' an array.
-            [[fallthrough]];
-        case '[': {
-            SkipResult nested = SkipNested(byte == '[', inMaxOpen);
-            if (nested != SkipResult::eClosed)
-                return nested == SkipResult::eTooDeep ? ValueEnd::eTooDeep : ValueEnd::eEnded;
-            break;
-        }
-        case '(':
-            if (!PassLiteralString())
-                return ValueEnd::eEnded;
-            break;
-        default:
-            // The first token: a name given as the value, a number or keyword, or a token that
-            // '{', '}' or a stray ')' begins; its other bytes go with the next run.
-            break;
+    }
+        // "<<" opens a dictionary, as '[' an array.
+        [[fallthrough]];
+    case '[': {
+        const SkipResult nested = SkipNested(byte == '[', inMaxOpen);
+        if (nested == SkipResult::eClosed)
+            return ValueEnd::eBeforeNext;
+        return nested == SkipResult::eTooDeep ? ValueEnd::eTooDeep : ValueEnd::eEnded;
+    }
+    case '(':
+        return PassLiteralString() ? ValueEnd::eBeforeNext : ValueEnd::eEnded;
+    case '/':
+    case ')':
+        // A name, or a token that a stray ')' begins.
+        PassRegularToken();
+        return ValueEnd::eBeforeNext;
+    default:
+        // A number or keyword that the bytes in memory do not hold.
+        PutBack(byte);
+        return ValueEnd::eValueUnread;
+    }
+}
+
+PDFTokenReader::ValueEnd PDFTokenReader::PassPlainValue()
+{
+    // The value is "id gen R" where such tokens follow a whole number, else its first token (the
+    // object parser reads what follows as it stands where a key belongs). The bytes in memory tell
+    // it unless they end first or a comment, or the keyword that begins a stream's data, stands
+    // among the tokens: then the caller reads it.
+    const Byte* const end = mWindow + mWindowSize;
+    const Byte* at = mWindow + mWindowTaken;
+    auto next = [&](std::string_view& outToken) {
+        while (at < end && kClasses.of[*at] == kWhitespace)
+            ++at;
+        const Byte* start = at;
+        while (at < end && kClasses.of[*at] == kRegular)
+            ++at;
+        outToken = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(at - start));
+        return at < end && *at != '%' && outToken != "stream";
+    };
+    // Whether a token is a whole number that may stand in a reference (at most 32 bits); most are
+    // a few plain digits.
+    auto referenceNumber = [](std::string_view inToken, bool& outWhole) {
+        outWhole = !inToken.empty() && inToken.size() <= 9;
+        for (size_t i = 0; outWhole && i < inToken.size(); ++i)
+            outWhole = inToken[i] >= '0' && inToken[i] <= '9';
+        if (outWhole)
+            return true;
+        long long value = 0;
+        outWhole = IsWholeNumber(inToken, value);
+        return outWhole && value <= static_cast<long long>(UINT32_MAX);
+    };
+    std::string_view token;
+    bool whole = false;
+    if (!next(token))
+        return ValueEnd::eValueUnread;
+    const Byte* valueEnd = at;
+    const bool id = referenceNumber(token, whole);
+    if (whole) {
+        if (!next(token))
+            return ValueEnd::eValueUnread;
+        const bool generation = referenceNumber(token, whole);
+        if (whole) {
+            if (!next(token))
+                return ValueEnd::eValueUnread;
+            if (token == "R" && id && generation)
+                valueEnd = at;
         }
     }
+    const size_t taken = static_cast<size_t>(valueEnd - (mWindow + mWindowTaken));
+    mWindowTaken += taken;
+    mReadPosition += static_cast<long long>(taken);
+    return ValueEnd::eBeforeNext;
+}
+
+void PDFTokenReader::PassRegularToken()
+{
+    Byte byte;
+    for (;;) {
+        TakeRunFromWindow(1u << kRegular, mWindowSize);
+        if (!NextByte(byte))
+            return;
+        if (IsPDFWhitespace(byte))
+            return;
+        if (IsPDFDelimiter(byte)) {
+            PutBack(byte);
+            return;
+        }
+    }
+}
+
+bool PDFTokenReader::IsNumberToken(std::string_view inToken)
+{
+    if (inToken.empty())
+        return false;
+    const char first = inToken[0];
+    if (!(first == '+' || first == '-' || first == '.' || (first >= '0' && first <= '9')))
+        return false;
+    if (inToken.size() == 1 && (first == '+' || first == '-'))
+        return false;
+    bool pointSeen = first == '.';
+    for (size_t i = 1; i < inToken.size(); ++i) {
+        const char c = inToken[i];
+        if (c == '.') {
+            if (pointSeen)
+                return false;
+            pointSeen = true;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PDFTokenReader::IsWholeNumber(std::string_view inToken, long long& outValue)
+{
+    // Most are a few digits, read in place.
+    if (!inToken.empty() && inToken.size() <= 18) {
+        long long value = 0;
+        size_t i = 0;
+        for (; i < inToken.size() && inToken[i] >= '0' && inToken[i] <= '9'; ++i)
+            value = value * 10 + (inToken[i] - '0');
+        if (i == inToken.size()) {
+            outValue = value;
+            return true;
+        }
+    }
+    return IsNumberToken(inToken) && inToken.find('.') == std::string_view::npos &&
+           NumberText::ParseLongLong(inToken, outValue) && outValue >= 0;
 }
 
 BoolAndString PDFTokenReader::ReadNextToken()

@@ -12,6 +12,7 @@
 
 #include <bitset>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,31 +64,31 @@ public:
         std::bitset<kCapacity> mArrays;
         int mDepth = 0;
     };
-    // Passes over the bytes of an array (or dictionary) whose opening token was just read, up to
-    // the token that closes it, cutting them as ReadNextToken would but keeping none. Nested
-    // arrays and dictionaries count, up to inMaxOpen levels open at once (the one just opened
-    // included).
-    enum class SkipResult { eClosed, eEnded, eTooDeep };
-    SkipResult SkipToClose(bool inArray, int inMaxOpen);
     // Passes over the value after a dictionary key, cutting bytes as ReadNextToken would but
     // keeping none: its first token (a name included, or a "]" that stands for a null), an array
-    // or dictionary to its matching end, and what follows up to the next name ("id gen R"). It
-    // stops before that name or a later "]" (eBeforeNext), or after the ">>" that ends the
-    // dictionary (eDictionaryClosed). Nested arrays and dictionaries count up to inMaxOpen levels
-    // open at once.
-    enum class ValueEnd { eBeforeNext, eDictionaryClosed, eEnded, eTooDeep };
+    // or dictionary to its matching end, or "id gen R". It stops after the value (eBeforeNext), or
+    // after the ">>" that stands for it and ends the dictionary (eDictionaryClosed). A value of
+    // numbers or keywords whose end the bytes held in memory do not show is left unread
+    // (eValueUnread): the caller reads it. Nested arrays and dictionaries count up to inMaxOpen
+    // levels open at once.
+    enum class ValueEnd { eBeforeNext, eDictionaryClosed, eValueUnread, eEnded, eTooDeep };
     ValueEnd SkipDictionaryValue(int inMaxOpen);
     // Passes over a dictionary's entries the same way, key and value, up to the first key named in
     // inKept (without its "/"; a key written with "#" counts as named): eBeforeNext with that
-    // key's token taken into outKey. eBeforeNext with outKey empty where no key stands (a token
-    // the caller reads), eDictionaryClosed after the ">>" that ends the dictionary.
+    // key's token taken into outKey, or with a token that is no key (outKey empty: still to be
+    // read; a lone ">": taken), which the caller judges; eDictionaryClosed after the ">>" that ends
+    // the dictionary. Other results as for SkipDictionaryValue, for the value of a key not named.
     ValueEnd SkipEntries(const std::vector<std::string>& inKept, std::string& outKey, int inMaxOpen);
+    // Whether a dictionary was passed over since ForgetPassedDictionary.
+    bool PassedOverDictionary() const { return mPassedDictionary; }
+    void ForgetPassedDictionary() { mPassedDictionary = false; }
     // Whether a key's token (with its "/") is one of inKept, or may be once its escapes are read.
     static bool IsKeptKey(const std::string& inKeyToken, const std::vector<std::string>& inKept);
     static bool IsKeptName(const char* inName, size_t inLength, const std::vector<std::string>& inKept);
-    // Passes over whitespace and the bytes of numbers and keywords up to the next delimiter,
-    // where ReadNextToken goes on; only what a window source holds in memory is passed over.
-    void SkipPlainTokens();
+    // Whether a token is a number: a sign, a point or a digit, then digits and at most one point.
+    static bool IsNumberToken(std::string_view inToken);
+    // Whether a token reads as an integer of 0 or more, which may begin "id gen R" (outValue).
+    static bool IsWholeNumber(std::string_view inToken, long long& outValue);
     // 0 with the next byte (the put-back byte first), or -1 when the source has nothing more.
     int GetNextByteForToken(Byte& outByte);
 
@@ -158,8 +159,15 @@ private:
     }
     bool ReadToken(std::string& outToken);
     void SkipWhitespace();
+    enum class SkipResult { eClosed, eEnded, eTooDeep };
+    // Passes over the bytes of an array (or dictionary) whose opening token was just read, up to
+    // the token that closes it.
     SkipResult SkipNested(bool inArray, int inMaxOpen);
     ValueEnd PassDictionaryValue(int inMaxOpen);
+    // A value that begins with a number or keyword at the window's position.
+    ValueEnd PassPlainValue();
+    // A name or other regular token whose first byte was taken.
+    void PassRegularToken();
     ValueEnd PassEntries(const std::vector<std::string>& inKept, std::string& outKey, int inMaxOpen);
     // After its opening parenthesis; false when the data ends first.
     bool PassLiteralString();
@@ -185,4 +193,5 @@ private:
     long long mReadPosition = 0;
     long long mTokenStart = 0;
     StreamLineEnd mStreamLineEnd = StreamLineEnd::eLineEnd;
+    bool mPassedDictionary = false;
 };

@@ -21,17 +21,37 @@ const XrefEntry& XrefTable::Get(uint32_t inObjectID) const
     return mPages[page][inObjectID & (kPageSize - 1)];
 }
 
-void XrefTable::Set(uint32_t inObjectID, const XrefEntry& inEntry)
+XrefEntry* XrefTable::Slot(uint32_t inObjectID)
 {
     if (inObjectID >= kMaxSize)
-        return;
+        return nullptr;
     uint32_t page = inObjectID >> kPageBits;
     if (page >= mPages.size())
         mPages.resize(page + 1);
     if (!mPages[page])
         mPages[page].reset(new XrefEntry[kPageSize]);
-    mPages[page][inObjectID & (kPageSize - 1)] = inEntry;
     EnsureSize(inObjectID + 1);
+    return &mPages[page][inObjectID & (kPageSize - 1)];
+}
+
+void XrefTable::Set(uint32_t inObjectID, const XrefEntry& inEntry)
+{
+    if (XrefEntry* slot = Slot(inObjectID))
+        *slot = inEntry;
+}
+
+bool XrefTable::ListInSection(uint32_t inObjectID, const XrefEntry& inEntry)
+{
+    XrefEntry* slot = Slot(inObjectID);
+    if (!slot)
+        return true;
+    // Readers take an id's first entry in use, so a free one does not hide it: hybrid files mark
+    // the objects of their object streams free in the table.
+    const EXrefEntryType listed = slot->mType;
+    if (listed != eXrefEntryUndefined && (listed != eXrefEntryDelete || inEntry.mType == eXrefEntryDelete))
+        return false;
+    *slot = inEntry;
+    return true;
 }
 
 void XrefTable::FillUndefinedFrom(const XrefTable& inOlder)

@@ -25,12 +25,20 @@ public:
     const XrefEntry& Get(uint32_t inObjectID) const;
     // inObjectID must be below kMaxSize.
     void Set(uint32_t inObjectID, const XrefEntry& inEntry);
+    // Sets an entry of one section, whose entries come in the order the section gives them (a
+    // classic table before the stream its XRefStm names): the first entry in use (in the file or
+    // in an object stream) counts, and a free one only while none in use lists the id. False where
+    // the entry does not count.
+    bool ListInSection(uint32_t inObjectID, const XrefEntry& inEntry);
 
     // Takes every defined entry of inOlder whose id this table leaves undefined, so that a table
     // filled from the newest section first ends with the newest listing of each id.
     void FillUndefinedFrom(const XrefTable& inOlder);
 
 private:
+    // The entry of an id below kMaxSize, its page made where there is none; null for others.
+    XrefEntry* Slot(uint32_t inObjectID);
+
     static constexpr uint32_t kPageBits = 10;
     static constexpr uint32_t kPageSize = 1u << kPageBits;
 

@@ -2,8 +2,8 @@
 // them, too), a Contents array holding an item that is no stream or one the table misplaces, a
 // closing token where a page's value or key belongs, a hexadecimal string holding other bytes,
 // references to objects the file lacks, which an update's objects must not come to be, and page
-// trees and streams that readers read past. Judged by qpdf, pdfinfo, mutool, pdftotext and
-// pdftoppm.
+// trees, cross-reference entries and streams that readers read past. Judged by qpdf (its rewrite
+// of the source too), pdfinfo, mutool, pdftotext and pdftoppm.
 
 #include "app/support/AppTestMain.h"
 #include "app/support/ExternalReaders.h"
@@ -160,6 +160,56 @@ QByteArray ContentListedTwice()
     const int second = pdf.indexOf("5 0 obj", pdf.indexOf("8 0 obj"));
     return QByteArray(pdf).replace("trailer\n", "5 1\n" + QByteArray::number(second).rightJustified(10, '0') +
                                                     " 00000 n \ntrailer\n");
+}
+
+// Page 1 (object 4) is listed free before its entry in use, in the one section.
+QByteArray FreeThenInUse()
+{
+    return TwoPages(QByteArray()).replace("\nxref\n", "\nxref\n4 1\n0000000000 00000 f \n");
+}
+
+// The table lists page 1 (object 4); the stream its XRefStm names, object 9, lists another object
+// 4 that shows page 2's content.
+QByteArray TableThenItsStream()
+{
+    const QByteArray other = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 7 0 R >>";
+    QList<QByteArray> bodies = TwoPageBodies(QByteArray(), QByteArray(), "null\nendobj\n4 0 obj\n" + other);
+    bodies << TestPDF::Stream(QByteArray(10, '\0'), " /Type /XRef /W [1 4 0] /Index [4 1 9 1] /Size 10");
+    QByteArray pdf = TestPDF::Assemble(bodies, " /XRefStm 0000000000");
+    const int stream = pdf.indexOf("9 0 obj");
+    QByteArray rows;
+    for (int offset : {pdf.indexOf("4 0 obj", pdf.indexOf("8 0 obj")), stream}) {
+        rows += '\1';
+        for (int shift = 24; shift >= 0; shift -= 8)
+            rows += char(offset >> shift);
+    }
+    pdf.replace(pdf.indexOf("stream\n", stream) + 7, rows.size(), rows);
+    return pdf.replace("/XRefStm 0000000000", "/XRefStm " + QByteArray::number(stream).rightJustified(10, '0'));
+}
+
+// Page 2 (object 6) names node 8 as its Parent, whose rotation it would take; node 8 cannot be
+// read: at a wrong offset, or holding [/X] where a key belongs. Page 2 has its own MediaBox
+// unless `box` is false.
+QByteArray UnderUnreadableNode(bool misplaced, bool box = true)
+{
+    const QByteArray page2 = "<< /Type /Page /Parent 8 0 R " + QByteArray(box ? "/MediaBox [0 0 612 792] " : "") +
+                             kResources + " /Contents 7 0 R >>";
+    QList<QByteArray> bodies = TwoPageBodies(QByteArray(), QByteArray(),
+                                             misplaced ? "<< /Type /Pages /Kids [6 0 R] /Count 1 /Rotate 90 >>"
+                                                       : "<< /Type /Pages [/X] /Kids [6 0 R] /Count 1 /Rotate 90 >>");
+    bodies[5] = page2;
+    const QByteArray pdf = TestPDF::Assemble(bodies);
+    return misplaced ? TestPDF::WithEntryOf(pdf, 8, 3) : pdf;
+}
+
+// Page 1 written as a stream: "stream", a NUL and Flate data after its own dictionary.
+QByteArray PageStreamWithNul()
+{
+    const QByteArray data = qCompress("page data").mid(4);
+    return TwoPages(QByteArray(), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources +
+                                      " /Contents 5 0 R /Length " + QByteArray::number(data.size()) +
+                                      " /Filter /FlateDecode >>\nstream" + QByteArray("\0\n", 2) + data +
+                                      "\nendstream");
 }
 
 // Page 1 of the file as poppler and mupdf draw it.
@@ -388,7 +438,9 @@ private slots:
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QByteArray>("source");
-        QTest::addColumn<QString>("texts");  // of the pages written, "|" between them; empty: not asked
+        // Of the pages written, "|" between them; empty: not asked. After "=" they are also those of
+        // qpdf's rewrite of the source.
+        QTest::addColumn<QString>("texts");
         QTest::addColumn<QString>("shown");  // how pdfinfo -box's lines of page 1 begin; empty: not asked
         QTest::addColumn<QString>("reason"); // of the failure; empty: none
         const QByteArray page = " /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 5 0 R";
@@ -398,6 +450,7 @@ private slots:
         const QByteArray twice = ContentListedTwice();
         const char* turned = "size: 300 x 300 pts;rot: 90;";
         const QString copied = QStringLiteral("page 1 could not be copied: ");
+        const QString refusedNode = QStringLiteral("failure to parse key for a dictionary. token = <<");
         const struct {
             const char* tool;
             const char* name;
@@ -413,10 +466,20 @@ private slots:
             {"merge", "NUL after stream", NulAfterStream(false), "One\n\nMore|Two", "", {}},
             {"merge", "NUL after stream, filtered", NulAfterStream(true), "Two", "",
              copied + "object 8 is a stream whose data readers do not find at one place after \"stream\""},
-            {"merge", "a dictionary in a node", StrayInNode("<</A 1>>"), "", "",
-             copied + "the page tree node 8 above the page cannot be read (2 pages failed in all)"},
+            // The node is listed as a page that fails, whichever node its pages name as Parent.
+            {"merge", "a dictionary in a node", StrayInNode("<</A 1>>"), "", "", copied + refusedNode},
+            {"merge", "a dictionary in a node, pages naming the root",
+             StrayInNode("<</A 1>>").replace("/Parent 8 0 R", "/Parent 2 0 R"), "", "", copied + refusedNode},
             {"merge", "/Type /Page /Type /Pages", TwoPages(QByteArray(), "<< /Type /Page /Type /Pages" + page + " >>"),
-             "Two", "", copied + "page object listed in page array for 0 is actually not a page"},
+             "Two", "", copied + "object 4, listed as a page, is no page"},
+            {"merge", "listed free, then in use", FreeThenInUse(), "=One|Two", "", {}},
+            {"merge", "listed by the table and its stream", TableThenItsStream(), "=One|Two", "", {}},
+            {"merge", "under a misplaced node", UnderUnreadableNode(true), "=One|Two", "", {}},
+            {"merge", "under a node holding [/X]", UnderUnreadableNode(false), "=One|Two", "", {}},
+            {"merge", "no MediaBox under a node holding [/X]", UnderUnreadableNode(false, false), "One", "",
+             "page 2 could not be copied: the page takes its MediaBox from the page tree node 8, which cannot be "
+             "read"},
+            {"merge", "a page stream with a NUL after stream", PageStreamWithNul(), "One|Two", "", {}},
             {"split", "stray tokens in a node", stray, "One", turned, {}},
             {"split", "Count 1 over 2 kids", countOne, "One", "", {}},
             {"split", "a page written as a stream", streamPage, "One", "", {}},
@@ -426,6 +489,8 @@ private slots:
             {"crop", "Count 1 over 2 kids", countOne, "One", "", {}},
             {"crop", "a page written as a stream", streamPage, "One|Two", "", {}},
             {"crop", "content listed twice", twice, "One|Two", "", {}},
+            {"crop", "under a misplaced node", UnderUnreadableNode(true), "One|Two", "", {}},
+            {"crop", "a page stream with a NUL after stream", PageStreamWithNul(), "One|Two", "", {}},
             // Turned, the stamp is read on a line of its own.
             {"watermark", "stray tokens in a node", stray, "One\nStamp|Two\nStamp", turned, {}},
             {"watermark", "Count 1 over 2 kids", countOne, "One\n\nStamp", "", {}},
@@ -433,6 +498,10 @@ private slots:
             {"watermark", "content listed twice", twice, "One\n\nStamp|Two\n\nStamp", "", {}},
             {"watermark", "NUL after stream, filtered", NulAfterStream(true), "One\n\nMore\n\nStamp|Two\n\nStamp",
              "", {}},
+            {"watermark", "under a node holding [/X]", UnderUnreadableNode(false), "One\n\nStamp|Two\n\nStamp", "", {}},
+            {"watermark", "no MediaBox under a misplaced node", UnderUnreadableNode(true, false), "", "",
+             "page 2 could not be watermarked: the page takes its MediaBox from the page tree node 8, which cannot "
+             "be read"},
         };
         for (const auto& row : rows)
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.tool), QLatin1String(row.name))))
@@ -455,6 +524,12 @@ private slots:
         QCOMPARE(FailedPaths(run.failed), reason.isEmpty() ? QStringList() : QStringList{run.path});
         if (!reason.isEmpty())
             QCOMPARE(run.failed[0].reason, reason);
+        if (texts.startsWith(QLatin1Char('='))) {
+            texts.remove(0, 1);
+            const QString rewrite = run.dir.filePath(QStringLiteral("qpdf.pdf"));
+            ExternalReaders::Run(QStringLiteral("qpdf"), {QStringLiteral("--warning-exit-0"), run.path, rewrite});
+            QCOMPARE(ExternalReaders::PageTexts(rewrite), texts.split(QLatin1Char('|')));
+        }
         if (!texts.isEmpty())
             QCOMPARE(ExternalReaders::PageTexts(written), texts.split(QLatin1Char('|')));
         const QString boxes = shown.isEmpty() ? shown : ExternalReaders::PageBoxes(written).value(0);

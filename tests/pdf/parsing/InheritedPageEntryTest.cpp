@@ -108,8 +108,9 @@ TEST(InheritedPageEntryTest, LoopsAndDeepChainsStop)
     RefCountPtr<PDFDictionary> orphan(unreadable.Node(3));
     EXPECT_EQ(Entry::Find(&unreadable.parsed->parser, orphan.GetPtr(), "Rotate", value), Entry::eUnreadableNode);
     uint32_t node = 0;
-    EXPECT_EQ(Entry::CheckChain(&unreadable.parsed->parser, orphan.GetPtr(), node), Entry::eUnreadableNode);
+    const Entry::Visitor onUp = [](PDFDictionary*) { return false; };
+    EXPECT_EQ(Entry::Climb(&unreadable.parsed->parser, orphan.GetPtr(), onUp, nullptr, &node), Entry::eUnreadableNode);
     EXPECT_EQ(node, 4u);
     RefCountPtr<PDFDictionary> parentless(unreadable.Node(5));
-    EXPECT_EQ(Entry::CheckChain(&unreadable.parsed->parser, parentless.GetPtr(), node), Entry::eAbsent);
+    EXPECT_EQ(Entry::Climb(&unreadable.parsed->parser, parentless.GetPtr(), onUp, nullptr, &node), Entry::eAbsent);
 }

@@ -384,9 +384,10 @@ TEST(PDFObjectParserTest, AClosingTokenWhereAValueBelongsIsNull)
     // A ">>" as a value still ends its dictionary; a "]" where a key belongs closes nothing, and
     // another token there is passed over with the object it begins, unless readers take that
     // apart into keys (a dictionary, an array holding a name) or it is a keyword of the file's
-    // structure (a dictionary that lost its end): then a full read refuses it, which the walk
-    // passes over. A repeated key keeps its last value. A full read and the page walk's
-    // partial read, which passes the value over, agree on every source, before the Type and after.
+    // structure (a dictionary that lost its end): then the dictionary is refused, also where such
+    // a token follows a value ("id gen" without its R). A repeated key keeps its last value. A full
+    // read and the page walk's partial read, which passes the value over, agree on every source,
+    // before the Type and after.
     const struct {
         const char* text;
         const char* full;  // the object read whole
@@ -408,10 +409,17 @@ TEST(PDFObjectParserTest, AClosingTokenWhereAValueBelongsIsNull)
         {"<< /Foo << /A 1 ] >> /Type /Page >>", "<< /Foo << /A 1 >> /Type /Page >>", "Page"},
         {"<< /Type /Pages 5 (x) R /A 1 7 0 R null foo <41> [1 [2]] /B 2 >>", "<< /A 1 /B 2 /Type /Pages >>",
          "Pages"},
-        {"<< /Type /Page <</A 1>> /B 2 >>", "-", "Page"},
-        {"<< /A 1 [/A /B] /Type /Page >>", "-", "Page"},
+        {"<< /Type /Page <</A 1>> /B 2 >>", "-", nullptr},
+        {"<< /A 1 [/A /B] /Type /Page >>", "-", nullptr},
         {"<< /Type /Page /Type /Pages >>", "<< /Type /Pages >>", "Pages"},
-        {"<< /Type /Page /A 1 endobj 2 0 obj 5 >>", "-", "Page"},
+        {"<< /Type /Page /A 1 endobj 2 0 obj 5 >>", "-", nullptr},
+        {"<< /Type /Page /A 1 <</B 2>> >>", "-", nullptr},
+        {"<< /A 1 0 [/B] /Type /Page >>", "-", nullptr},
+        {"<< /A 1 0 endobj /Type /Page >>", "-", nullptr},
+        {"<< /A stream /Type /Page >>", "-", nullptr},
+        {"<< /A 1 > /Type /Page >>", "<< /A 1 /Type /Page >>", "Page"},
+        {"<< /A +1 -0 R 2 3 R 4 /Type /Page /B 5 (x) 6 >>", "<< /A IndirectObjectReference /B 5 /Type /Page >>",
+         "Page"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.text);

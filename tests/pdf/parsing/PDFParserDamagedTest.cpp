@@ -244,46 +244,60 @@ TEST(PDFParserDamagedTest, PageTreeNodesAsReadersReadThem)
 {
     // Node 3 passes its box and rotation on to pages 4 and 5. A token where a key belongs is passed
     // over by the walk and by a whole read of the node alike; a dictionary there, which readers
-    // take apart differently, the walk passes over and a whole read refuses: its pages fail rather
-    // than lose what they inherit. A key given twice counts last; a Pages node without Kids is
-    // listed and fails; a page written as a stream is its dictionary; a Parent the file does not
-    // hold is none.
+    // take apart differently, both refuse, also in a dictionary among the node's values: the node
+    // is listed as a page that fails. A key given
+    // twice counts last; a Pages node without Kids is listed and fails; a page written as a stream
+    // is its dictionary, whatever follows "stream"; a Parent the file does not hold is none. Node
+    // 6 cannot be read: a page below it fails only where it would take its MediaBox or Resources
+    // from it, and takes no rotation from it.
     const std::string node = "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] "
                              "/Rotate 90 >>";
     const std::string page = "<< /Type /Page /Parent 3 0 R >>";
+    const std::string own = "<< /Type /Page /Parent 6 0 R /MediaBox [0 0 200 100]";
     const struct {
         std::string node, page5;
-        const char* shown; // each page's width, height and rotation, "-" when it fails
+        const char* shown; // each page listed: its id, then its width, height and rotation, "-" when it fails
     } cases[] = {
         {"<< /Type /Pages 5 /Parent 2 0 R (x) /Kids [4 0 R 5 0 R] [1 2] /Count 2 7 0 R /MediaBox [0 0 300 300] "
          "R /Rotate 90 null >>",
-         page, "300x300r90 300x300r90"},
+         page, "4:300x300r90 5:300x300r90"},
         {"<< /Type /Pages /Parent 2 0 R <</A 1>> /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>", page,
-         "- -"},
+         "3:-"},
+        {"<< /Type /Pages /Parent 2 0 R /Count 2 [/A] /Kids [4 0 R 5 0 R] /MediaBox [0 0 300 300] >>", page, "3:-"},
+        {"<< /Type /Pages /Parent 2 0 R /X << 1 [/A] >> /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>",
+         page, "3:-"},
+        {"<< /Type /Pages /Parent 2 0 R /X << 1 /A 2 >> /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>",
+         page, "4:300x300r0 5:300x300r0"},
         {"<< /Type /Page /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] /Rotate 90 >>", page,
-         "300x300r90 300x300r90"},
-        {node, "<< /Type /Page /Type /Pages /Parent 3 0 R >>", "300x300r90 -"},
-        {node, "<< /Type /Pages /Type /Page /Parent 3 0 R >>", "300x300r90 300x300r90"},
-        {node, "<< /Length 0 /Type /Page /Parent 3 0 R >>\nstream\n\nendstream", "300x300r90 300x300r90"},
-        {node, "<< /Type /Page /Parent 99 0 R >>", "300x300r90 612x792r0"},
+         "4:300x300r90 5:300x300r90"},
+        {node, "<< /Type /Page /Type /Pages /Parent 3 0 R >>", "4:300x300r90 5:-"},
+        {node, "<< /Type /Pages /Type /Page /Parent 3 0 R >>", "4:300x300r90 5:300x300r90"},
+        {node, "<< /Length 0 /Type /Page /Parent 3 0 R >>\nstream\n\nendstream", "4:300x300r90 5:300x300r90"},
+        {node, "<< /Length 3 /Filter /FlateDecode /Type /Page /Parent 3 0 R >>\nstream" + std::string(1, '\0') + "\nabc\nendstream",
+         "4:300x300r90 5:300x300r90"},
+        {node, "<< /Type /Page /Parent 3 0 R >>\nstream abc\nendstream", "4:300x300r90 5:300x300r90"},
+        {node, "<< /Type /Page /Parent 99 0 R >>", "4:300x300r90 5:612x792r0"},
+        {node, own + " /Resources << >> >>", "4:300x300r90 5:200x100r0"},
+        {node, own + " >>", "4:300x300r90 5:-"},
+        {node, "<< /Type /Page /Parent 6 0 R /Resources << >> >>", "4:300x300r90 5:-"},
+        {node, "<< /Type /Page /Parent 6 0 R /MediaBox [0 0 0 0] /Resources << >> >>", "4:300x300r90 5:-"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.node + " " + item.page5);
         PdfBuilder builder;
-        for (const std::string& body : {std::string("<< /Type /Catalog /Pages 2 0 R >>"),
-                                        std::string("<< /Type /Pages /Kids [3 0 R] /Count 2 >>"), item.node, page,
-                                        item.page5})
+        for (const std::string& body :
+             {std::string("<< /Type /Catalog /Pages 2 0 R >>"), std::string("<< /Type /Pages /Kids [3 0 R] /Count 2 >>"),
+              item.node, page, item.page5,
+              std::string("<< /Type /Pages [/X] /Rotate 180 /MediaBox [0 0 50 50] /Resources << >> >>")})
             builder.Add(body);
         auto parsed = ParseBytes(builder.Build());
         ASSERT_EQ(parsed->status, eSuccess);
-        ASSERT_EQ(parsed->parser.GetPageCount(), 2u);
         std::string shown;
-        for (uint32_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(parsed->parser.GetPageObjectID(i), 4 + i);
+        for (uint32_t i = 0; i < parsed->parser.GetPageCount(); ++i) {
             RefCountPtr<PDFDictionary> read(parsed->parser.ParsePage(i));
             InheritedPageValues::ShownArea area;
             const bool readable = read && InheritedPageValues().Shown(&parsed->parser, read.GetPtr(), area);
-            shown += std::string(i ? " " : "") +
+            shown += std::string(i ? " " : "") + std::to_string(parsed->parser.GetPageObjectID(i)) + ":" +
                      (readable ? std::to_string(int(area.ShownWidth())) + "x" + std::to_string(int(area.ShownHeight())) +
                                   "r" + std::to_string(area.rotation)
                             : "-");

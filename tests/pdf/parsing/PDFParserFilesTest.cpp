@@ -193,36 +193,63 @@ TEST(PDFParserFilesTest, UpdateWithCrossReferenceStreamOverClassicTable)
 
 TEST(PDFParserFilesTest, AnObjectListedTwiceInOneSectionIsReadFromItsFirstEntry)
 {
-    // An update's section lists page 1 twice, first with a box of 111, then of 222, in a classic
-    // table and in a cross-reference stream's Index alike: readers take the first entry.
+    // An update's section lists page 1 (object 3) twice, from a classic table ('t') or a
+    // cross-reference stream ('s'), as free ('f') or in use at its version with a box of 111 or
+    // of 222 ('1', '2'). Readers take the first entry in use: a free one does not hide it, and a
+    // table comes before the stream its XRefStm names.
     TestDirectory dir("listed-twice");
     const PdfBuilder base = MixedPagesDocument();
     const std::string source = base.Build();
-    for (const bool stream : {false, true}) {
+    const struct {
+        const char* entries;
+        double side;
+    } cases[] = {
+        {"t1 t2", 111}, {"s1 s2", 111}, {"tf t2", 222}, {"t1 s2", 111}, {"tf s2", 222},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.entries);
         std::string bytes = source;
         std::vector<long long> offsets;
         for (const std::string side : {"111", "222"}) {
             offsets.push_back(static_cast<long long>(bytes.size()));
             bytes += "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + side + " " + side + "] >>\nendobj\n";
         }
-        const long long xref = static_cast<long long>(bytes.size());
-        const std::string prev = " /Root 1 0 R /Prev " + std::to_string(base.xrefOffset);
-        std::string rows;
-        for (long long offset : {offsets[0], offsets[1], xref}) {
-            rows += '\x01';
+        std::string table, rows, index;
+        for (const std::string& entry : {std::string(item.entries, 2), std::string(item.entries + 3, 2)}) {
+            const long long offset = entry[1] == 'f' ? 0 : offsets[entry[1] - '1'];
+            if (entry[0] == 't') {
+                table += "3 1\n" + PdfBuilder::Row(offset, 0, entry[1] == 'f' ? 'f' : 'n');
+                continue;
+            }
+            index += "3 1 ";
+            rows += entry[1] == 'f' ? '\x00' : '\x01';
             for (int shift = 24; shift >= 0; shift -= 8)
                 rows.push_back(static_cast<char>((offset >> shift) & 0xFF));
         }
-        bytes += stream ? "11 0 obj\n<< /Type /XRef /Size 12 /W [1 4 0] /Index [3 1 3 1 11 1]" + prev +
-                              " /Length 15 >>\nstream\n" + rows + "\nendstream\nendobj\n"
-                        : "xref\n3 1\n" + PdfBuilder::Row(offsets[0], 0, 'n') + "3 1\n" +
-                              PdfBuilder::Row(offsets[1], 0, 'n') + "trailer\n<< /Size 11" + prev + " >>\n";
-        const std::filesystem::path path = dir / (stream ? "stream.pdf" : "classic.pdf");
+        const std::string prev = " /Root 1 0 R /Prev " + std::to_string(base.xrefOffset);
+        const long long stream = static_cast<long long>(bytes.size());
+        // The stream, when there is one, lists itself as object 11.
+        if (!index.empty()) {
+            index += "11 1";
+            rows += '\x01';
+            for (int shift = 24; shift >= 0; shift -= 8)
+                rows.push_back(static_cast<char>((stream >> shift) & 0xFF));
+            bytes += "11 0 obj\n<< /Type /XRef /Size 12 /W [1 4 0] /Index [" + index + "]" +
+                     (table.empty() ? prev : "") + " /Length " + std::to_string(rows.size()) + " >>\nstream\n" +
+                     rows + "\nendstream\nendobj\n";
+        }
+        long long xref = stream;
+        if (!table.empty()) {
+            xref = static_cast<long long>(bytes.size());
+            bytes += "xref\n" + table + "trailer\n<< /Size " + (index.empty() ? "11" : "12") + prev +
+                     (index.empty() ? "" : " /XRefStm " + std::to_string(stream)) + " >>\n";
+        }
+        const std::filesystem::path path = dir / (std::string(item.entries).replace(2, 1, "-") + ".pdf");
         WriteFile(path, bytes + "startxref\n" + std::to_string(xref) + "\n%%EOF\n");
         ExpectMatchesReferenceTools(path, 4);
         auto parsed = ParseFile(path);
         EXPECT_EQ(PDFPageInput(&parsed->parser, parsed->parser.ParsePage(0)).GetMediaBox(),
-                  PDFRectangle(0, 0, 111, 111));
+                  PDFRectangle(0, 0, item.side, item.side));
     }
 }
 

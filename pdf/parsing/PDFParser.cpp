@@ -880,15 +880,26 @@ OpStatus PDFParser::ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* 
     std::unique_ptr<IByteReader> reader(CreateInputStreamReader(inXrefStream));
     if (!reader)
         return eFailure;
+    // An Index that names an id twice: readers take the stream's first entry of it, even a free
+    // one. Only then are the stream's own ids marked (a bit per id, kMaxSize bits at most).
+    std::vector<std::pair<long long, long long>> sorted(segments);
+    std::sort(sorted.begin(), sorted.end());
+    bool overlapping = false;
+    for (size_t i = 1; i < sorted.size() && !overlapping; ++i)
+        overlapping = sorted[i - 1].first + sorted[i - 1].second > sorted[i].first;
+    std::vector<bool> listed;
+    if (overlapping)
+        listed.resize(static_cast<size_t>(sorted.back().first + sorted.back().second));
     for (const auto& segment : segments) {
-        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths) != eSuccess)
+        if (ReadXrefStreamSegment(ioTable, segment.first, segment.second, reader.get(), widths,
+                                  overlapping ? &listed : nullptr) != eSuccess)
             return eFailure;
     }
     return eSuccess;
 }
 
 OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                          const int inWidths[3])
+                                          const int inWidths[3], std::vector<bool>* ioListed)
 {
     size_t entrySize = static_cast<size_t>(inWidths[0] + inWidths[1] + inWidths[2]);
     // Entries are read many at a time: a reader call per entry cost more than the entry.
@@ -951,7 +962,17 @@ OpStatus PDFParser::ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstI
             entry.mObjectPosition = XrefEntry::kUnreadablePosition;
             entry.mGeneration = 0;
         }
-        ListInSection(ioTable, static_cast<uint32_t>(inFirstID + i), entry);
+        const uint32_t id = static_cast<uint32_t>(inFirstID + i);
+        if (ioListed) {
+            if ((*ioListed)[id]) {
+                TraceNote("PDFParser::ReadXrefStreamSegment, object %u is listed twice in one stream; its first "
+                          "entry counts",
+                          id);
+                continue;
+            }
+            (*ioListed)[id] = true;
+        }
+        ListInSection(ioTable, id, entry);
     }
     return eSuccess;
 }

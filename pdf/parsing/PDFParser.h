@@ -165,8 +165,10 @@ private:
                                     const char* inMethod);
     OpStatus ParseXrefFromXrefStream(XrefTable& ioTable, LongFilePositionType inPosition);
     OpStatus ParseXrefFromXrefStream(XrefTable& ioTable, PDFStreamInput* inXrefStream);
+    // ioListed, when given, marks the ids this stream listed already: its own first entry of an id
+    // counts, a free one included.
     OpStatus ReadXrefStreamSegment(XrefTable& ioTable, long long inFirstID, long long inCount, IByteReader* inReader,
-                                   const int inWidths[3]);
+                                   const int inWidths[3], std::vector<bool>* ioListed);
     // Every entry of a section, from a table or a stream alike (XrefTable::ListInSection).
     void ListInSection(XrefTable& ioTable, uint32_t inObjectID, const XrefEntry& inEntry);
     void SeekAndReset(LongFilePositionType inPosition);

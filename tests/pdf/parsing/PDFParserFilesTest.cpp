@@ -196,7 +196,8 @@ TEST(PDFParserFilesTest, AnObjectListedTwiceInOneSectionIsReadFromItsFirstEntry)
     // An update's section lists page 1 (object 3) twice, from a classic table ('t') or a
     // cross-reference stream ('s'), as free ('f') or in use at its version with a box of 111 or
     // of 222 ('1', '2'). Readers take the first entry in use: a free one does not hide it, and a
-    // table comes before the stream its XRefStm names.
+    // table comes before the stream its XRefStm names. Within a stream's own Index its first
+    // entry counts, a free one too (side 0: object 3 is gone, as readers read it).
     TestDirectory dir("listed-twice");
     const PdfBuilder base = MixedPagesDocument();
     const std::string source = base.Build();
@@ -204,7 +205,7 @@ TEST(PDFParserFilesTest, AnObjectListedTwiceInOneSectionIsReadFromItsFirstEntry)
         const char* entries;
         double side;
     } cases[] = {
-        {"t1 t2", 111}, {"s1 s2", 111}, {"tf t2", 222}, {"t1 s2", 111}, {"tf s2", 222},
+        {"t1 t2", 111}, {"s1 s2", 111}, {"tf t2", 222}, {"t1 s2", 111}, {"tf s2", 222}, {"sf s2", 0},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.entries);
@@ -246,8 +247,16 @@ TEST(PDFParserFilesTest, AnObjectListedTwiceInOneSectionIsReadFromItsFirstEntry)
         }
         const std::filesystem::path path = dir / (std::string(item.entries).replace(2, 1, "-") + ".pdf");
         WriteFile(path, bytes + "startxref\n" + std::to_string(xref) + "\n%%EOF\n");
-        ExpectMatchesReferenceTools(path, 4);
         auto parsed = ParseFile(path);
+        if (item.side == 0) {
+            // qpdf, poppler and mupdf all read the object as null.
+            std::string shown;
+            testsupport::RunMerged("qpdf --show-object=3 " + testsupport::Quote(path), shown);
+            EXPECT_EQ(shown, "null\n");
+            EXPECT_EQ(RefCountPtr<PDFObject>(parsed->parser.ParseObjectByID(3)).GetPtr(), nullptr);
+            continue;
+        }
+        ExpectMatchesReferenceTools(path, 4);
         EXPECT_EQ(PDFPageInput(&parsed->parser, parsed->parser.ParsePage(0)).GetMediaBox(),
                   PDFRectangle(0, 0, item.side, item.side));
     }

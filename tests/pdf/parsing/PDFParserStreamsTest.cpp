@@ -154,7 +154,7 @@ TEST(PDFParserStreamsTest, ObjectStreamTooLargeToKeep)
 {
     // 40 MB of decoded data: read again from its start for each object instead of being kept, and
     // by an update's scan for the numbers it names (a reference amid the spaces).
-    std::string objects = "<< /First true >>\n" + std::string(20 * 1024 * 1024, ' ') + "33 0 R" +
+    std::string objects = "<< /First true >>\n" + std::string(20 * 1024 * 1024, ' ') + "35 0 R" +
                           std::string(20 * 1024 * 1024, ' ') + "(last)\n";
     std::string header = "30 0 31 " + std::to_string(objects.size() - 7) + " ";
     std::string data = header + objects;
@@ -180,7 +180,9 @@ TEST(PDFParserStreamsTest, ObjectStreamTooLargeToKeep)
     }
     // Index 0 names object 30, not 32: the wrong object is refused.
     EXPECT_EQ(parsed->parser.ParseObjectByID(32), nullptr);
-    EXPECT_EQ(ObjectReferenceScanner::HighestNamedObjectNumber(parsed->parser), 33u);
+    std::vector<uint32_t> named;
+    EXPECT_TRUE(ObjectReferenceScanner::NamedObjectNumbers(parsed->parser, parsed->parser.GetXrefSize(), named));
+    EXPECT_EQ(named, std::vector<uint32_t>{35});
 }
 
 namespace {

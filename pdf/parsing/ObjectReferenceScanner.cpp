@@ -376,7 +376,7 @@ void ReferenceScan::TakeNumberOrR(std::string_view inHead)
     mHasGenerationTaken = mHasNumberTaken && mNumberTaken.Take(inHead);
     if (mHasGenerationTaken)
         mGenerationTaken = mNumberTaken;
-    ReferenceTokens reference;
+    ReferenceTokens reference(true);
     mHasNumberTaken = reference.Take(inHead);
     if (mHasNumberTaken)
         mNumberTaken = reference;

@@ -59,7 +59,12 @@ public:
     bool ReadTokenHeads(TokenHead& ioHead, Take&& inTake)
     {
         for (;;) {
-            if (!mHasPutBackByte && (mWindowTaken < mWindowSize || NextWindow())) {
+            // A window source that holds no more bytes has none.
+            if (!mHasPutBackByte && mWindowTaken >= mWindowSize && mWindowSource && !NextWindow()) {
+                mStreamLineEnd = StreamLineEnd::eLineEnd;
+                return false;
+            }
+            if (!mHasPutBackByte && mWindowTaken < mWindowSize) {
                 const Byte* const begin = mWindow + mWindowTaken;
                 const Byte* const end = mWindow + mWindowSize;
                 const Byte* cursor = begin;
@@ -81,6 +86,9 @@ public:
                     EndCall();
                     return true;
                 }
+                // Only whitespace was left in the window.
+                if (mWindowTaken >= mWindowSize)
+                    continue;
             }
             if (ReadTokenHeadSlowly(ioHead)) {
                 if (!inTake(ioHead.mView))

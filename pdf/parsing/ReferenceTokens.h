@@ -3,7 +3,8 @@
 // no further ahead than it must, and the scan of a file for the object numbers it names reads a
 // reference wherever the parser would read one. Both numbers are integers as the parser reads
 // them, within 64 bits and not negative ("+8" counts, "-1" does not); then the bare keyword R,
-// the numbers within 32 bits (a larger one names no object rather than a small one).
+// the numbers within 32 bits (for the parser a larger one names no object rather than a small
+// one).
 
 #include <climits>
 #include <cstdint>
@@ -11,6 +12,10 @@
 
 class ReferenceTokens {
 public:
+    // inLowBits: numbers beyond 32 bits make a reference too, to their low 32 bits, as mupdf
+    // reads one; the parser reads none, but a scan for the numbers a file names counts those.
+    explicit ReferenceTokens(bool inLowBits = false) : mLowBits(inLowBits) {}
+
     // Takes the next token; false when the tokens taken and this one make no reference. After a
     // false the object is to be dropped.
     bool Take(std::string_view inToken)
@@ -21,8 +26,8 @@ public:
             ++mTaken;
             return true;
         }
-        if (mTaken > 2 || inToken.size() != 1 || inToken[0] != 'R' || mNumbers[0] > UINT32_MAX ||
-            mNumbers[1] > UINT32_MAX)
+        if (mTaken > 2 || inToken.size() != 1 || inToken[0] != 'R' ||
+            (!mLowBits && (mNumbers[0] > UINT32_MAX || mNumbers[1] > UINT32_MAX)))
             return false;
         mTaken = 3;
         return true;
@@ -61,4 +66,5 @@ private:
 
     long long mNumbers[2] = {0, 0};
     int mTaken = 0;
+    bool mLowBits = false;
 };

@@ -260,6 +260,8 @@ private slots:
         QTest::newRow("spaces before R") << TwoPages("9 0" + QByteArray(200000, ' ') + "R") << 9;
         QTest::newRow("a comment before R") << TwoPages("9 0 % 8 0 R\nR") << 9;
         QTest::newRow("leading zeros") << TwoPages(QByteArray(100000, '0') + "9 0 R") << 9;
+        // mupdf reads the low 32 bits, qpdf a number it cannot hold.
+        QTest::newRow("a number beyond 32 bits") << TwoPages("4294967305 0 R") << 9;
         QTest::newRow("inside another stream's Length") << NamedInsideOtherData(false) << 9;
         QTest::newRow("after an unlisted stream without end") << NamedInsideOtherData(true) << 9;
         QTest::newRow("after an unclosed string")

@@ -239,7 +239,24 @@ public:
 
 private:
     enum class Next { eToken, eStreamData, eObjectEnd };
-    Next Take(std::string_view inHead);
+    // One token, and what follows it. Names (other than a Length key), numbers and R are taken
+    // in line, as they are most tokens; a name ends every reference under way.
+    Next Take(std::string_view inHead)
+    {
+        const char first = inHead.empty() ? '\0' : inHead[0];
+        const bool name = first == '/' && inHead != "/Length";
+        if (!name && !((first >= '0' && first <= '9') || first == '+' || first == '-' || first == 'R'))
+            return TakeOther(inHead);
+        ++mTokenIndex;
+        mAfterDictionary = false;
+        if (name)
+            mHasNumberTaken = mHasGenerationTaken = mLengthFollows = false;
+        else
+            TakeNumberOrR(inHead);
+        return Next::eToken;
+    }
+    // Comments, the Length key, brackets and keywords.
+    Next TakeOther(std::string_view inHead);
     void TakeNumberOrR(std::string_view inHead);
     // After "stream" and its line end; inLength: the Length its dictionary writes, or -1.
     void PassStreamData(SegmentBytes& ioBytes, long long inLength, long long inSegmentEnd);
@@ -306,7 +323,7 @@ void ReferenceScan::ResetAt(SegmentBytes& ioBytes, long long inPosition)
     mResetAt = inPosition;
 }
 
-ReferenceScan::Next ReferenceScan::Take(std::string_view inHead)
+ReferenceScan::Next ReferenceScan::TakeOther(std::string_view inHead)
 {
     const char first = inHead.empty() ? '\0' : inHead[0];
     // Comments never reach the grammar.
@@ -315,10 +332,6 @@ ReferenceScan::Next ReferenceScan::Take(std::string_view inHead)
     ++mTokenIndex;
     const bool afterDictionary = mAfterDictionary;
     mAfterDictionary = false;
-    if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == 'R') {
-        TakeNumberOrR(inHead);
-        return Next::eToken;
-    }
     // Any other token ends every reference under way.
     mHasNumberTaken = mHasGenerationTaken = mLengthFollows = false;
     const size_t size = inHead.size();

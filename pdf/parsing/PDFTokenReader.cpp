@@ -500,13 +500,12 @@ BoolAndString PDFTokenReader::ReadNextToken()
 bool PDFTokenReader::ReadNextToken(std::string& outToken)
 {
     std::string_view inWindow;
+    outToken.clear();
     bool found = ReadInWindow(inWindow);
-    if (found) {
-        outToken.assign(inWindow.data(), inWindow.size());
-    } else {
-        outToken.clear();
+    if (found)
+        outToken.append(inWindow.data(), inWindow.size());
+    else
         found = ReadToken(outToken);
-    }
     EndCall();
     return found;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -64,9 +65,9 @@ public:
     // inSeekable, when given, is inReader itself, at position 0; inSize may be unknown (the
     // largest position).
     SegmentBytes(IByteReader& inReader, IByteReaderWithPosition* inSeekable, long long inSize)
-        : mBuffer(kBufferSize), mReader(&inReader), mSeekable(inSeekable), mSize(inSize)
+        : mBuffer(new Byte[kBufferSize]), mReader(&inReader), mSeekable(inSeekable), mSize(inSize)
     {
-        mBytes = mBuffer.data();
+        mBytes = mBuffer.get();
     }
 
     long long Position() const { return mPosition; }
@@ -173,8 +174,8 @@ private:
             return false;
         mBytesStart = mPosition;
         mHeld = 0;
-        while (mHeld < mBuffer.size()) {
-            const size_t got = mReader->Read(mBuffer.data() + mHeld, mBuffer.size() - mHeld);
+        while (mHeld < kBufferSize) {
+            const size_t got = mReader->Read(mBuffer.get() + mHeld, kBufferSize - mHeld);
             if (got == 0)
                 break;
             mHeld += got;
@@ -182,7 +183,8 @@ private:
         return mHeld > 0;
     }
 
-    std::vector<Byte> mBuffer;
+    // Not cleared: only the bytes read into it are looked at.
+    std::unique_ptr<Byte[]> mBuffer;
     IByteReader* mReader = nullptr;
     IByteReaderWithPosition* mSeekable = nullptr;
     const Byte* mBytes = nullptr; // mBytes[0] stands at mBytesStart

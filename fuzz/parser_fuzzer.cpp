@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
 {
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
     PDFParser parser;
     if (parser.ParseDocument(&stream) != eSuccess)
         return 0;
-    ObjectReferenceScanner::HighestNamedObjectNumber(parser);
+    std::vector<uint32_t> named;
+    ObjectReferenceScanner::NamedObjectNumbers(parser, parser.GetXrefSize(), named);
     // Bounds keep one input from taking seconds; the parser itself must stay within them anyway.
     ParserWalkLimits limits;
     limits.maxObjects = 20000;

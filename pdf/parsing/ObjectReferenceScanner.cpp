@@ -3,457 +3,509 @@
 #include "pdf/io/DiagnosticLog.h"
 #include "pdf/io/IByteReaderWindow.h"
 #include "pdf/io/IByteReaderWithPosition.h"
-#include "pdf/objects/PDFObjectCastPtr.h"
-#include "pdf/objects/PDFObjects.h"
 #include "pdf/parsing/PDFParser.h"
 #include "pdf/parsing/PDFTokenReader.h"
+#include "pdf/parsing/ReferenceTokens.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <optional>
-#include <vector>
+#include <string_view>
 
 namespace {
 
-// Bytes looked at before and after a byte that may begin a reference, a stream or a Length.
-constexpr size_t kContext = 64;
-
-// The bytes the scan stops at: those that open a comment, a string or a hexadecimal string, the
-// "R" of a reference, and with streams the "s" of "stream" and the "/" of "/Length". Every other
-// byte is passed over without making tokens: a reference is known by the bytes before its "R".
-struct StopBytes {
-    bool stop[2][256] = {};
-    constexpr StopBytes()
-    {
-        for (int streams = 0; streams < 2; ++streams) {
-            for (unsigned char c : {'%', '(', '<', 'R'})
-                stop[streams][c] = true;
-            stop[streams][static_cast<unsigned char>('s')] = streams == 1;
-            stop[streams][static_cast<unsigned char>('/')] = streams == 1;
-        }
-    }
-};
-
-constexpr StopBytes kStops;
-
-bool IsSpace(Byte inByte)
-{
-    return PDFTokenReader::IsPDFWhitespace(inByte);
-}
-
 bool IsRegular(Byte inByte)
 {
-    return !IsSpace(inByte) && !PDFTokenReader::IsPDFDelimiter(inByte);
+    return !PDFTokenReader::IsPDFWhitespace(inByte) && !PDFTokenReader::IsPDFDelimiter(inByte);
 }
 
-bool IsDigit(Byte inByte)
-{
-    return inByte >= '0' && inByte <= '9';
-}
+// The numbers found, from a first one up: sorted and made unique whenever they have doubled, so
+// that a file naming one number a million times holds it once.
+class NumberSet {
+public:
+    NumberSet(uint32_t inFrom, std::vector<uint32_t>& outNumbers) : mFrom(inFrom), mNumbers(outNumbers)
+    {
+        mNumbers.clear();
+    }
 
-// Reads bytes given in pieces as PDF's lexical layer, and keeps the highest number that begins
-// "n g R" outside comments and strings. With streams on it stops after the "stream" keyword of a
-// stream's dictionary, so that its caller passes the data over, and keeps the last Length given.
+    void Add(uint32_t inNumber)
+    {
+        if (inNumber < mFrom || inNumber >= XrefTable::kMaxSize)
+            return;
+        mNumbers.push_back(inNumber);
+        if (mNumbers.size() >= mCompactAt) {
+            Compact();
+            mCompactAt = std::max<size_t>(kFirstCompaction, mNumbers.size() * 2);
+        }
+    }
+    void Compact()
+    {
+        std::sort(mNumbers.begin(), mNumbers.end());
+        mNumbers.erase(std::unique(mNumbers.begin(), mNumbers.end()), mNumbers.end());
+    }
+
+private:
+    static constexpr size_t kFirstCompaction = 4096;
+    const uint32_t mFrom;
+    std::vector<uint32_t>& mNumbers;
+    size_t mCompactAt = kFirstCompaction;
+};
+
+// The bytes of a file or of decoded data as the token reader takes them, one segment at a time:
+// held in memory already, or read from a reader through a buffer of its own. A segment ends at
+// the next one's start, except that a regular token running across it is given whole: the object
+// before reads it as the parser does, from its own offset on.
+class SegmentBytes : public IByteReader, public IByteReaderWindow {
+public:
+    SegmentBytes(const Byte* inData, size_t inSize)
+        : mBytes(inData), mHeld(inSize), mSize(static_cast<long long>(inSize))
+    {
+    }
+    // inSeekable, when given, is inReader itself, at position 0; inSize may be unknown (the
+    // largest position).
+    SegmentBytes(IByteReader& inReader, IByteReaderWithPosition* inSeekable, long long inSize)
+        : mBuffer(new Byte[kBufferSize]), mReader(&inReader), mSeekable(inSeekable), mSize(inSize)
+    {
+        mBytes = mBuffer.get();
+    }
+
+    long long Position() const { return mPosition; }
+    // Reading goes on from inPosition up to inEnd; a move backwards or out of the bytes held needs
+    // a source that seeks.
+    void StartSegment(long long inPosition, long long inEnd)
+    {
+        MoveTo(inPosition);
+        mEnd = inEnd;
+    }
+    void MoveTo(long long inPosition)
+    {
+        mLastRegular = false;
+        if (inPosition >= mBytesStart && inPosition <= mBytesStart + static_cast<long long>(mHeld)) {
+            mPosition = inPosition;
+            return;
+        }
+        if (mSeekable) {
+            mSeekable->SeekFromStart(inPosition);
+            mBytesStart = mPosition = inPosition;
+            mHeld = 0;
+            return;
+        }
+        // Forward, by reading.
+        for (mPosition = mBytesStart + static_cast<long long>(mHeld); mPosition < inPosition && Hold();)
+            mPosition = std::min(inPosition, mBytesStart + static_cast<long long>(mHeld));
+    }
+    // Up to inCount bytes at inPosition, leaving the reading where it is; their count.
+    size_t Peek(long long inPosition, const Byte*& outBytes, size_t inCount)
+    {
+        const long long heldEnd = mBytesStart + static_cast<long long>(mHeld);
+        if (inPosition >= mBytesStart && inPosition <= heldEnd &&
+            (heldEnd - inPosition >= static_cast<long long>(inCount) || heldEnd >= mSize || !mSeekable)) {
+            outBytes = mBytes + (inPosition - mBytesStart);
+            return static_cast<size_t>(std::min(heldEnd - inPosition, static_cast<long long>(inCount)));
+        }
+        if (!mSeekable || inPosition < 0 || inPosition >= mSize)
+            return 0;
+        mSeekable->SeekFromStart(inPosition);
+        size_t got = 0;
+        const size_t wanted = std::min(inCount, sizeof(mPeeked));
+        while (got < wanted) {
+            const size_t read = mSeekable->Read(mPeeked + got, wanted - got);
+            if (read == 0)
+                break;
+            got += read;
+        }
+        mSeekable->SeekFromStart(heldEnd);
+        outBytes = mPeeked;
+        return got;
+    }
+
+    size_t Read(Byte* outBuffer, size_t inSize) override
+    {
+        size_t available = 0;
+        const Byte* window = ReadWindow(available);
+        const size_t count = std::min(available, inSize);
+        if (count > 0)
+            memcpy(outBuffer, window, count);
+        ConsumeWindow(count);
+        return count;
+    }
+    bool HasMoreBytes() override
+    {
+        size_t available = 0;
+        ReadWindow(available);
+        return available > 0;
+    }
+    const Byte* ReadWindow(size_t& outAvailable) override
+    {
+        outAvailable = 0;
+        if (mPosition >= mEnd) {
+            // A regular token cut by the segment's end goes on to its own end.
+            if (!mLastRegular || !Hold() || !IsRegular(mBytes[mPosition - mBytesStart]))
+                return nullptr;
+            const Byte* run = mBytes + (mPosition - mBytesStart);
+            const Byte* const heldEnd = mBytes + mHeld;
+            while (run < heldEnd && IsRegular(*run))
+                ++run;
+            mEnd = mBytesStart + (run - mBytes);
+        }
+        if (!Hold())
+            return nullptr;
+        outAvailable = static_cast<size_t>(std::min(mBytesStart + static_cast<long long>(mHeld), mEnd) - mPosition);
+        return mBytes + (mPosition - mBytesStart);
+    }
+    void ConsumeWindow(size_t inCount) override
+    {
+        if (inCount == 0)
+            return;
+        mPosition += static_cast<long long>(inCount);
+        mLastRegular = IsRegular(mBytes[mPosition - 1 - mBytesStart]);
+    }
+
+private:
+    static constexpr size_t kBufferSize = 256 * 1024;
+
+    // Whether a byte at the position is held, reading more from a reader when none is.
+    bool Hold()
+    {
+        if (mPosition < mBytesStart + static_cast<long long>(mHeld))
+            return true;
+        if (!mReader || mPosition != mBytesStart + static_cast<long long>(mHeld))
+            return false;
+        mBytesStart = mPosition;
+        mHeld = 0;
+        while (mHeld < kBufferSize) {
+            const size_t got = mReader->Read(mBuffer.get() + mHeld, kBufferSize - mHeld);
+            if (got == 0)
+                break;
+            mHeld += got;
+        }
+        return mHeld > 0;
+    }
+
+    // Not cleared: only the bytes read into it are looked at.
+    std::unique_ptr<Byte[]> mBuffer;
+    IByteReader* mReader = nullptr;
+    IByteReaderWithPosition* mSeekable = nullptr;
+    const Byte* mBytes = nullptr; // mBytes[0] stands at mBytesStart
+    long long mBytesStart = 0;
+    size_t mHeld = 0;
+    long long mSize = 0;
+    long long mPosition = 0;
+    long long mEnd = 0;
+    // Whether the byte before the position, given in this segment, is one of a regular token.
+    bool mLastRegular = false;
+    Byte mPeeked[64];
+};
+
+// Passes on at most a budget of a reader's bytes, and tells whether it held more.
+class BudgetReader : public IByteReader {
+public:
+    BudgetReader(IByteReader& inReader, size_t inBudget) : mReader(inReader), mBudget(inBudget) {}
+
+    size_t Read(Byte* outBuffer, size_t inSize) override
+    {
+        if (mTaken == mBudget) {
+            Byte more;
+            mExceeded = mExceeded || (mReader.HasMoreBytes() && mReader.Read(&more, 1) == 1);
+            return 0;
+        }
+        const size_t got = mReader.Read(outBuffer, std::min(inSize, mBudget - mTaken));
+        mTaken += got;
+        return got;
+    }
+    bool HasMoreBytes() override { return mTaken < mBudget && mReader.HasMoreBytes(); }
+    size_t Taken() const { return mTaken; }
+    bool Exceeded() const { return mExceeded; }
+
+private:
+    IByteReader& mReader;
+    const size_t mBudget;
+    size_t mTaken = 0;
+    bool mExceeded = false;
+};
+
+// Reads the tokens of one source segment by segment and adds the numbers of the references
+// among them. A reference may run across a segment's start (the object before reads on past it),
+// so the tokens of references under way are kept over it; only the lexer starts afresh. What
+// follows "endobj" outside every array and dictionary, up to the next segment, is no object a
+// reader reads and is passed over.
 class ReferenceScan {
 public:
-    explicit ReferenceScan(bool inStreams) : mStops(kStops.stop[inStreams ? 1 : 0]) {}
+    explicit ReferenceScan(NumberSet& ioNumbers) : mNumbers(ioNumbers) {}
 
-    // Reads from inBytes, whose inBehind bytes before it may be looked at, up to inSize. Unless
-    // inFinal (the data ends there), it stops before a byte whose meaning lies beyond inSize
-    // (kContext bytes after it are enough); the count of bytes read, which the next call
-    // gives again with what follows them.
-    size_t Read(const Byte* inBytes, size_t inSize, size_t inBehind, bool inFinal);
-    bool AtStreamData() const { return mAtStreamData; }
-    // The last Length given as a number (-1 when none), or as the object that holds it (0 when none).
-    long long DeclaredLength() const { return mLength; }
-    uint32_t LengthObject() const { return mLengthObject; }
-    // The stream's data was passed over.
-    void DataPassed();
-    uint32_t Highest() const { return mHighest; }
+    // inStarts: ascending, each once; nothing before the first is read. With inStreams, a
+    // stream's data is passed over where its dictionary writes its Length and the end keyword
+    // follows that many bytes.
+    void Read(SegmentBytes& ioBytes, const std::vector<long long>& inStarts, long long inSize, bool inStreams);
 
 private:
-    enum class State { eOutside, eComment, eString, eHex };
+    enum class Next { eToken, eStreamData, eObjectEnd };
+    // One token, and what follows it. Names (other than a Length key), numbers and R are taken
+    // in line, as they are most tokens; a name ends every reference under way.
+    Next Take(std::string_view inHead)
+    {
+        const char first = inHead.empty() ? '\0' : inHead[0];
+        const bool name = first == '/' && inHead != "/Length";
+        if (!name && !((first >= '0' && first <= '9') || first == '+' || first == '-' || first == 'R'))
+            return TakeOther(inHead);
+        ++mTokenIndex;
+        mAfterDictionary = false;
+        if (name)
+            mHasNumberTaken = mHasGenerationTaken = mLengthFollows = false;
+        else
+            TakeNumberOrR(inHead);
+        return Next::eToken;
+    }
+    // Comments, the Length key, brackets and keywords.
+    Next TakeOther(std::string_view inHead);
+    void TakeNumberOrR(std::string_view inHead);
+    // After "stream" and its line end; inLength: the Length its dictionary writes, or -1.
+    void PassStreamData(SegmentBytes& ioBytes, long long inLength, long long inSegmentEnd);
+    void ResetAt(SegmentBytes& ioBytes, long long inPosition);
 
-    // The number of "n g R" whose "R" stands at inAt, or -1.
-    long long ReferenceAt(const Byte* inAt, const Byte* inFirst) const;
-    bool StreamKeywordAt(const Byte* inAt, const Byte* inFirst, const Byte* inEnd) const;
-    void ReadLength(const Byte* inAt, const Byte* inEnd);
-
-    const bool* const mStops;
-    State mState = State::eOutside;
-    int mStringDepth = 0;
-    bool mEscaped = false;
-    bool mAtStreamData = false;
+    NumberSet& mNumbers;
+    PDFTokenReader mTokens;
+    long long mResetAt = 0;
+    // References under way: one whose number was the last token, one whose number and
+    // generation were the last two.
+    ReferenceTokens mNumberTaken;
+    ReferenceTokens mGenerationTaken;
+    bool mHasNumberTaken = false;
+    bool mHasGenerationTaken = false;
+    long long mTokenIndex = 0;
+    // The arrays and dictionaries open (of these the dictionaries); the dictionary that a
+    // "stream" may follow, and the Length it writes (given by the token at mLengthToken).
+    int mOpenArrays = 0;
+    int mDepth = 0;
+    bool mAfterDictionary = false;
+    bool mLengthFollows = false;
     long long mLength = -1;
-    uint32_t mLengthObject = 0;
-    uint32_t mHighest = 0;
+    long long mLengthToken = -1;
 };
 
-size_t ReferenceScan::Read(const Byte* inBytes, size_t inSize, size_t inBehind, bool inFinal)
+void ReferenceScan::Read(SegmentBytes& ioBytes, const std::vector<long long>& inStarts, long long inSize, bool inStreams)
 {
-    mAtStreamData = false;
-    const Byte* const first = inBytes - inBehind;
-    const Byte* const end = inBytes + inSize;
-    const Byte* at = inBytes;
-    // Whether the bytes after `at` settle what it begins.
-    auto settled = [&](size_t inNeeded) { return inFinal || static_cast<size_t>(end - at) > inNeeded; };
-    while (at < end) {
-        switch (mState) {
-        case State::eOutside:
-            while (!mStops[*at]) {
-                if (++at == end)
-                    return inSize;
-            }
-            switch (*at) {
-            case '%':
-                mState = State::eComment;
-                ++at;
+    mTokens.SetReadStream(&ioBytes, true);
+    PDFTokenReader::TokenHead token;
+    for (size_t i = 0; i < inStarts.size(); ++i) {
+        const long long end = i + 1 < inStarts.size() ? inStarts[i + 1] : inSize;
+        // A token the segment before gave whole may reach into this one.
+        const long long start = std::max(inStarts[i], ioBytes.Position());
+        if (start >= end)
+            continue;
+        ioBytes.StartSegment(start, end);
+        mTokens.ResetReadState();
+        mResetAt = start;
+        mOpenArrays = mDepth = 0;
+        mAfterDictionary = mLengthFollows = false;
+        mLength = -1;
+        for (;;) {
+            long long length = -1;
+            Next next = Next::eToken;
+            const bool found = mTokens.ReadTokenHeads(token, [&](std::string_view inHead) {
+                length = mLength;
+                next = Take(inHead);
+                return next == Next::eToken;
+            });
+            if (!found || next == Next::eObjectEnd)
                 break;
-            case '(':
-                mState = State::eString;
-                mStringDepth = 1;
-                ++at;
-                break;
-            case '<':
-                if (!settled(1))
-                    return static_cast<size_t>(at - inBytes);
-                // "<<" opens a dictionary; a lone "<" a hexadecimal string.
-                if (at + 1 < end && at[1] == '<') {
-                    at += 2;
-                } else {
-                    mState = State::eHex;
-                    ++at;
-                }
-                break;
-            case 'R': {
-                if (!settled(1))
-                    return static_cast<size_t>(at - inBytes);
-                const long long number = at + 1 == end || !IsRegular(at[1]) ? ReferenceAt(at, first) : -1;
-                if (number >= 0 && number <= ObjectReferenceScanner::kMaxCountedNumber)
-                    mHighest = std::max(mHighest, static_cast<uint32_t>(number));
-                ++at;
-                break;
-            }
-            case 's':
-                if (!settled(kContext))
-                    return static_cast<size_t>(at - inBytes);
-                if (StreamKeywordAt(at, first, end)) {
-                    mAtStreamData = true;
-                    return static_cast<size_t>(at + 6 - inBytes);
-                }
-                ++at;
-                break;
-            default: // '/'
-                if (!settled(kContext))
-                    return static_cast<size_t>(at - inBytes);
-                ReadLength(at, end);
-                ++at;
-                break;
-            }
-            break;
-        case State::eComment:
-            while (*at != '\r' && *at != '\n') {
-                if (++at == end)
-                    return inSize;
-            }
-            ++at;
-            mState = State::eOutside;
-            break;
-        case State::eString:
-            for (; at < end && mState == State::eString; ++at) {
-                if (mEscaped)
-                    mEscaped = false;
-                else if (*at == '\\')
-                    mEscaped = true;
-                else if (*at == '(')
-                    ++mStringDepth;
-                else if (*at == ')' && --mStringDepth == 0)
-                    mState = State::eOutside;
-            }
-            break;
-        case State::eHex: {
-            const void* close = memchr(at, '>', static_cast<size_t>(end - at));
-            if (!close)
-                return inSize;
-            at = static_cast<const Byte*>(close) + 1;
-            mState = State::eOutside;
-            break;
+            if (next == Next::eStreamData && inStreams)
+                PassStreamData(ioBytes, length, end);
         }
+        // Bytes the token reader took and did not give back count as read.
+        ResetAt(ioBytes, mResetAt + mTokens.GetReadPosition());
+    }
+}
+
+void ReferenceScan::ResetAt(SegmentBytes& ioBytes, long long inPosition)
+{
+    mTokens.ResetReadState();
+    ioBytes.MoveTo(inPosition);
+    mResetAt = inPosition;
+}
+
+ReferenceScan::Next ReferenceScan::TakeOther(std::string_view inHead)
+{
+    const char first = inHead.empty() ? '\0' : inHead[0];
+    // Comments never reach the grammar.
+    if (first == '%')
+        return Next::eToken;
+    ++mTokenIndex;
+    const bool afterDictionary = mAfterDictionary;
+    mAfterDictionary = false;
+    // Any other token ends every reference under way.
+    mHasNumberTaken = mHasGenerationTaken = mLengthFollows = false;
+    const size_t size = inHead.size();
+    switch (first) {
+    case '/':
+        mLengthFollows = inHead == "/Length" && mDepth == 1 && mOpenArrays == 0;
+        break;
+    case '[':
+        ++mOpenArrays;
+        break;
+    case ']':
+        if (mOpenArrays > 0)
+            --mOpenArrays;
+        break;
+    case '<':
+        if (size == 2 && ++mDepth == 1)
+            mLength = -1;
+        break;
+    case '>':
+        if (size == 2) {
+            if (mDepth > 0)
+                --mDepth;
+            mAfterDictionary = true;
         }
-    }
-    return inSize;
-}
-
-long long ReferenceScan::ReferenceAt(const Byte* inAt, const Byte* inFirst) const
-{
-    // Back from the "R": whitespace, the generation, whitespace, the number, and before it no byte
-    // of a token (a name "/12", a real "1.12"). Bytes further back than those held end the walk
-    // as the start of the data would.
-    const Byte* at = inAt;
-    auto skip = [&](bool (*inWhile)(Byte)) {
-        const Byte* start = at;
-        while (at > inFirst && inWhile(at[-1]))
-            --at;
-        return start - at;
-    };
-    if (skip(IsSpace) == 0 || skip(IsDigit) == 0 || skip(IsSpace) == 0)
-        return -1;
-    const Byte* numberEnd = at;
-    if (skip(IsDigit) == 0 || (at > inFirst && (IsRegular(at[-1]) || at[-1] == '/')))
-        return -1;
-    long long number = 0;
-    for (; at < numberEnd && number <= ObjectReferenceScanner::kMaxCountedNumber; ++at)
-        number = number * 10 + (*at - '0');
-    return number;
-}
-
-bool ReferenceScan::StreamKeywordAt(const Byte* inAt, const Byte* inFirst, const Byte* inEnd) const
-{
-    // "stream" as a word of its own, after the end of a dictionary.
-    if (inEnd - inAt < 6 || memcmp(inAt, "stream", 6) != 0 || (inEnd - inAt > 6 && IsRegular(inAt[6])))
-        return false;
-    const Byte* at = inAt;
-    while (at > inFirst && IsSpace(at[-1]))
-        --at;
-    return at - inFirst >= 2 && at[-1] == '>' && at[-2] == '>';
-}
-
-void ReferenceScan::ReadLength(const Byte* inAt, const Byte* inEnd)
-{
-    // "/Length n" or "/Length n g R"; anything else leaves the Length unknown.
-    static const char scKey[] = "/Length";
-    const size_t keyLength = sizeof(scKey) - 1;
-    if (static_cast<size_t>(inEnd - inAt) < keyLength || memcmp(inAt, scKey, keyLength) != 0 ||
-        (inEnd - inAt > static_cast<std::ptrdiff_t>(keyLength) && IsRegular(inAt[keyLength])))
-        return;
-    const Byte* at = inAt + keyLength;
-    const Byte* const end = std::min(inEnd, at + kContext - keyLength);
-    auto number = [&](long long& outValue) {
-        const Byte* start = at;
-        outValue = 0;
-        for (; at < end && IsDigit(*at) && at - start < 18; ++at)
-            outValue = outValue * 10 + (*at - '0');
-        return at > start && (at == end || !IsRegular(*at));
-    };
-    auto spaces = [&]() {
-        const Byte* start = at;
-        while (at < end && IsSpace(*at))
-            ++at;
-        return at > start;
-    };
-    mLength = -1;
-    mLengthObject = 0;
-    long long value = 0;
-    long long generation = 0;
-    spaces();
-    if (!number(value))
-        return;
-    if (spaces() && number(generation) && spaces() && at < end && *at == 'R' && (at + 1 == end || !IsRegular(at[1]))) {
-        if (value <= ObjectReferenceScanner::kMaxCountedNumber)
-            mLengthObject = static_cast<uint32_t>(value);
-        return;
-    }
-    mLength = value;
-}
-
-void ReferenceScan::DataPassed()
-{
-    mAtStreamData = false;
-    mLength = -1;
-    mLengthObject = 0;
-}
-
-// The file's bytes with kContext before each position asked for: read in place where the source
-// holds them in memory (no copy), else through a small buffer of its own.
-class FileWindow {
-public:
-    FileWindow(IByteReaderWithPosition& inSource, long long inSize)
-        : mSource(inSource), mInPlace(dynamic_cast<IByteReaderWindow*>(&inSource)), mSize(inSize)
-    {
-    }
-
-    // The bytes from inPosition on, at least inAtLeast of them unless the file ends first, and
-    // in outBehind how many before them may be looked at; 0 at the end or when the file cannot be
-    // read. Valid until the next call on the source.
-    size_t At(long long inPosition, const Byte*& outBytes, size_t& outBehind, size_t inAtLeast)
-    {
-        if (inPosition < 0 || inPosition >= mSize)
-            return 0;
-        const long long from = std::max(inPosition - static_cast<long long>(kContext), 0LL);
-        outBehind = static_cast<size_t>(inPosition - from);
-        auto enough = [&](long long inEnd) {
-            return inEnd >= mSize || inEnd - inPosition >= static_cast<long long>(inAtLeast);
-        };
-        if (inPosition < mStart || !enough(mStart + static_cast<long long>(mLength)) || mStart > from) {
-            size_t available = 0;
-            const Byte* window = nullptr;
-            if (mInPlace) {
-                mSource.SeekFromStart(from);
-                window = mInPlace->ReadWindow(available);
-            }
-            if (available > outBehind && enough(from + static_cast<long long>(available))) {
-                outBytes = window + outBehind;
-                return available - outBehind;
-            }
-            // Where the source's own buffer ends, a few bytes are copied to go on from.
-            mStart = from;
-            mSource.SeekFromStart(from);
-            mLength = 0;
-            while (mLength < sizeof(mBuffer)) {
-                const size_t got = mSource.Read(mBuffer + mLength, sizeof(mBuffer) - mLength);
-                if (got == 0)
-                    break;
-                mLength += got;
-            }
+        break;
+    case 'e':
+        if (inHead == "endobj" && mDepth == 0 && mOpenArrays == 0)
+            return Next::eObjectEnd;
+        [[fallthrough]];
+    case 'o':
+    case 's':
+        if (inHead == "obj" || inHead == "stream" || inHead == "endobj") {
+            const bool data = afterDictionary && mDepth == 0 && inHead == "stream";
+            mOpenArrays = mDepth = 0;
+            mLength = -1;
+            if (data)
+                return Next::eStreamData;
         }
-        outBehind = static_cast<size_t>(std::min(inPosition - mStart, static_cast<long long>(kContext)));
-        outBytes = mBuffer + (inPosition - mStart);
-        return static_cast<size_t>(std::max(mStart + static_cast<long long>(mLength) - inPosition, 0LL));
+        break;
+    default:
+        break;
     }
+    return Next::eToken;
+}
 
-    long long Size() const { return mSize; }
-
-private:
-    IByteReaderWithPosition& mSource;
-    IByteReaderWindow* const mInPlace;
-    const long long mSize;
-    long long mStart = -1;
-    size_t mLength = 0;
-    Byte mBuffer[4 * kContext];
-};
-
-// Where the data of the stream whose "stream" keyword ends at inPosition ends: after its Length
-// where the end keyword follows there, else as the parser measures it (up to "endstream", within
-// its search budget); inPosition itself when it finds none, so that what follows is still read.
-long long StreamDataEnd(PDFParser& inParser, FileWindow& ioWindow, const ReferenceScan& inScan, long long inPosition)
+void ReferenceScan::TakeNumberOrR(std::string_view inHead)
 {
-    // The line end after the keyword belongs to it.
+    // A reference ends with this token, or goes on with it, or begins with it.
+    if (mHasGenerationTaken && mGenerationTaken.Take(inHead)) {
+        mNumbers.Add(mGenerationTaken.GetObjectID());
+        // "/Length 12 0 R": the Length is another object's.
+        if (mTokenIndex - 2 == mLengthToken)
+            mLength = -1;
+    }
+    mHasGenerationTaken = mHasNumberTaken && mNumberTaken.Take(inHead);
+    if (mHasGenerationTaken)
+        mGenerationTaken = mNumberTaken;
+    ReferenceTokens reference(true);
+    mHasNumberTaken = reference.Take(inHead);
+    if (mHasNumberTaken)
+        mNumberTaken = reference;
+    if (mLengthFollows && mHasNumberTaken) {
+        mLength = reference.GetFirst();
+        mLengthToken = mTokenIndex;
+    }
+    mLengthFollows = false;
+}
+
+void ReferenceScan::PassStreamData(SegmentBytes& ioBytes, long long inLength, long long inSegmentEnd)
+{
+    const long long start = mResetAt + mTokens.GetReadPosition();
+    if (inLength < 0 || inLength > inSegmentEnd - start)
+        return;
+    // Never by searching: where the end keyword does not follow, the data is read as tokens.
     const Byte* bytes = nullptr;
-    size_t behind = 0;
-    const size_t held = ioWindow.At(inPosition, bytes, behind, 2);
-    long long start = inPosition;
-    if (held >= 2 && bytes[0] == '\r' && bytes[1] == '\n')
-        start += 2;
-    else if (held >= 1 && (bytes[0] == '\r' || bytes[0] == '\n'))
-        start += 1;
-
-    std::optional<long long> declared;
-    if (inScan.LengthObject() != 0) {
-        PDFObjectCastPtr<PDFInteger> value(inParser.ParseObjectByID(inScan.LengthObject()));
-        if (value)
-            declared = value->GetValue();
-    } else if (inScan.DeclaredLength() >= 0) {
-        declared = inScan.DeclaredLength();
-    }
-    // Most Lengths are right: that is seen in the bytes held already.
-    if (declared && *declared >= 0 && *declared <= ioWindow.Size() - start) {
-        const long long end = start + *declared;
-        const size_t atEnd = ioWindow.At(end, bytes, behind, kContext);
-        if (atEnd > 0 && PDFParser::IsStreamEnd(bytes, std::min(atEnd, kContext)))
-            return end;
-    }
-    const long long length = inParser.GetStreamDataLengthAt(start, declared);
-    return length >= 0 ? start + length : start;
+    const size_t held = ioBytes.Peek(start + inLength, bytes, 64);
+    if (held > 0 && PDFParser::IsStreamEnd(bytes, held))
+        ResetAt(ioBytes, start + inLength);
 }
 
-uint32_t ScanFileBytes(PDFParser& inParser, IByteReaderWithPosition& inSource)
+// Ascending and each once, those below inSize.
+std::vector<long long> SegmentStarts(std::vector<long long> inStarts, long long inSize)
+{
+    inStarts.erase(std::remove_if(inStarts.begin(), inStarts.end(),
+                                  [inSize](long long inStart) { return inStart < 0 || inStart >= inSize; }),
+                   inStarts.end());
+    // Usually listed in order already.
+    if (!std::is_sorted(inStarts.begin(), inStarts.end()))
+        std::sort(inStarts.begin(), inStarts.end());
+    inStarts.erase(std::unique(inStarts.begin(), inStarts.end()), inStarts.end());
+    return inStarts;
+}
+
+void ScanFile(PDFParser& inParser, IByteReaderWithPosition& inSource, NumberSet& ioNumbers)
 {
     inSource.SeekFromEnd(0);
     const long long size = inSource.TellPosition();
-    auto window = std::make_unique<FileWindow>(inSource, size);
-    ReferenceScan scan(true);
-    long long position = 0;
-    const Byte* bytes = nullptr;
-    size_t behind = 0;
-    size_t held = 0;
-    // Every pass moves on: with kContext bytes after it, a byte's meaning is settled, and a
-    // stream's data ends at or after its keyword.
-    while (position < size && (held = window->At(position, bytes, behind, kContext + 1)) > 0) {
-        position += static_cast<long long>(scan.Read(bytes, held, behind, position + static_cast<long long>(held) >= size));
-        if (scan.AtStreamData()) {
-            position = StreamDataEnd(inParser, *window, scan, position);
-            scan.DataPassed();
-        }
+    // From the first byte on: what stands before the first object the table lists is read too.
+    std::vector<long long> starts(inParser.GetSectionPositions());
+    starts.push_back(0);
+    const uint32_t tableSize = inParser.GetXrefSize();
+    for (uint32_t id = 1; id < tableSize; ++id) {
+        const XrefEntry* entry = inParser.GetXrefEntry(id);
+        if (entry->mType == eXrefEntryExisting)
+            starts.push_back(entry->mObjectPosition);
     }
-    return scan.Highest();
+    starts = SegmentStarts(std::move(starts), size);
+    inSource.SeekFromStart(0);
+    SegmentBytes bytes(inSource, &inSource, size);
+    ReferenceScan(ioNumbers).Read(bytes, starts, size, true);
 }
 
-// Reads decoded data through a buffer that keeps the bytes not yet settled and kContext before them.
-uint32_t ScanDecoded(IByteReader& inReader, size_t& ioDecoded)
-{
-    ReferenceScan scan(false);
-    std::vector<Byte> buffer(64 * 1024);
-    size_t start = 0; // of the bytes not read yet
-    size_t held = 0;
-    bool ended = false;
-    while (!ended) {
-        // Keep what is still to be read and the context before it.
-        const size_t keep = std::min(start, kContext);
-        memmove(buffer.data(), buffer.data() + start - keep, held - (start - keep));
-        held -= start - keep;
-        start = keep;
-        size_t got = 0;
-        // Past the budget, what was read counts.
-        if (ioDecoded < ObjectReferenceScanner::kMaxDecodedBytes)
-            got = inReader.Read(buffer.data() + held,
-                                std::min(buffer.size() - held, ObjectReferenceScanner::kMaxDecodedBytes - ioDecoded));
-        ioDecoded += got;
-        held += got;
-        ended = got == 0;
-        start += scan.Read(buffer.data() + start, held - start, start, ended);
-    }
-    return scan.Highest();
-}
-
-uint32_t ScanObjectStreams(PDFParser& inParser, IByteReaderWithPosition& inSource)
+bool ScanObjectStreams(PDFParser& inParser, NumberSet& ioNumbers)
 {
     std::vector<uint32_t> streamIDs;
-    const uint32_t size = inParser.GetXrefSize();
-    for (uint32_t id = 1; id < size; ++id) {
+    const uint32_t tableSize = inParser.GetXrefSize();
+    for (uint32_t id = 1; id < tableSize; ++id) {
         const XrefEntry* entry = inParser.GetXrefEntry(id);
-        if (entry->mType == eXrefEntryStreamObject && entry->mObjectPosition > 0 && entry->mObjectPosition < size)
+        // Objects of one stream are mostly listed one after another.
+        if (entry->mType == eXrefEntryStreamObject && entry->mObjectPosition > 0 && entry->mObjectPosition < tableSize &&
+            (streamIDs.empty() || streamIDs.back() != entry->mObjectPosition))
             streamIDs.push_back(static_cast<uint32_t>(entry->mObjectPosition));
     }
     std::sort(streamIDs.begin(), streamIDs.end());
     streamIDs.erase(std::unique(streamIDs.begin(), streamIDs.end()), streamIDs.end());
 
-    uint32_t highest = 0;
     size_t decoded = 0;
-    for (size_t i = 0; i < streamIDs.size() && decoded < ObjectReferenceScanner::kMaxDecodedBytes; ++i) {
-        const uint32_t streamID = streamIDs[i];
-        // Decoded once for the scan and the objects read from it later, where the parser keeps it.
-        ReferenceScan scan(false);
-        if (inParser.ReadObjectStreamData(streamID, [&](const Byte* inData, size_t inSize) {
-                scan.Read(inData, inSize, 0, true);
-                decoded += inSize;
-            })) {
-            highest = std::max(highest, scan.Highest());
-            continue;
-        }
-        // One too large to keep is decoded here; one that cannot be read holds nothing readers read.
-        PDFObjectCastPtr<PDFStreamInput> stream(inParser.ParseObjectByID(streamID));
-        std::unique_ptr<IByteReader> reader;
-        if (stream) {
-            inSource.SeekFromStart(stream->GetStreamContentStart());
-            reader.reset(inParser.CreateInputStreamReader(stream.GetPtr()));
-        }
-        if (reader)
-            highest = std::max(highest, ScanDecoded(*reader, decoded));
+    bool exceeded = false;
+    for (size_t i = 0; i < streamIDs.size() && !exceeded; ++i) {
+        // One that cannot be read holds nothing readers read.
+        inParser.ReadObjectStream(streamIDs[i], [&](const PDFParser::ObjectStreamContent& inContent) {
+            const long long unknown = std::numeric_limits<long long>::max();
+            if (inContent.mData && inContent.mSize <= ObjectReferenceScanner::kMaxDecodedBytes - decoded) {
+                SegmentBytes bytes(inContent.mData, inContent.mSize);
+                const long long size = static_cast<long long>(inContent.mSize);
+                ReferenceScan(ioNumbers).Read(bytes, SegmentStarts(inContent.mObjectStarts, size), size, false);
+                decoded += inContent.mSize;
+            } else if (inContent.mData) {
+                exceeded = true;
+            } else {
+                // Too large for the parser to keep: decoded as it is read.
+                BudgetReader budget(*inContent.mReader, ObjectReferenceScanner::kMaxDecodedBytes - decoded);
+                SegmentBytes bytes(budget, nullptr, unknown);
+                ReferenceScan(ioNumbers).Read(bytes, SegmentStarts(inContent.mObjectStarts, unknown), unknown, false);
+                decoded += budget.Taken();
+                exceeded = budget.Exceeded();
+            }
+        });
     }
-    return highest;
+    return !exceeded;
 }
 
 } // namespace
 
-uint32_t ObjectReferenceScanner::HighestNamedObjectNumber(PDFParser& inParser)
+bool ObjectReferenceScanner::NamedObjectNumbers(PDFParser& inParser, uint32_t inFrom, std::vector<uint32_t>& outNumbers)
 {
+    NumberSet numbers(inFrom, outNumbers);
     IByteReaderWithPosition* source = inParser.GetParserStream();
     if (!source)
-        return 0;
-    // An object read on the way that fails (a Length kept elsewhere, an object stream) is not the
-    // reason of any failure that may follow.
-    DiagnosticLog::FailuresPassedOver passing;
-    return std::max(ScanFileBytes(inParser, *source), ScanObjectStreams(inParser, *source));
+        return true;
+    bool complete = true;
+    {
+        // An object read on the way that fails (an object stream) is not the reason of any
+        // failure that may follow.
+        DiagnosticLog::FailuresPassedOver passing;
+        ScanFile(inParser, *source, numbers);
+        complete = ScanObjectStreams(inParser, numbers);
+    }
+    numbers.Compact();
+    if (!complete)
+        TraceMessage("ObjectReferenceScanner::NamedObjectNumbers, the object streams decode to more than %zu bytes; "
+                     "the numbers they name are not all known",
+                     kMaxDecodedBytes);
+    return complete;
 }

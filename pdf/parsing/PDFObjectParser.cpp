@@ -4,6 +4,7 @@
 #include "pdf/io/NumberText.h"
 #include "pdf/objects/PDFObjects.h"
 #include "pdf/parsing/IPDFParserExtender.h"
+#include "pdf/parsing/ReferenceTokens.h"
 
 #include <cstdint>
 #include <cstring>
@@ -74,7 +75,7 @@ void PDFObjectParser::PushFront(std::string inToken)
         mTokenBuffer.insert(mTokenBuffer.begin(), std::move(inToken));
 }
 
-bool PDFObjectParser::IsNumber(const std::string& inToken)
+bool PDFObjectParser::IsNumber(std::string_view inToken)
 {
     return PDFTokenReader::IsNumberToken(inToken);
 }
@@ -125,16 +126,16 @@ PDFObject* PDFObjectParser::ParseObjectFrom(const std::string& inToken, int inDe
     if (inToken[0] == '/')
         return ParseName(inToken);
 
-    long long objectID = 0;
-    if (PDFTokenReader::IsWholeNumber(inToken, objectID)) {
+    ReferenceTokens reference;
+    if (reference.Take(inToken)) {
         // A whole number may start an indirect reference: "id gen R". The integer object is made
         // only when it is none. "0 0 R" is a reference too: no object has number 0, so it reads
         // as null, as one to any missing object does.
+        const long long objectID = reference.GetFirst();
         std::string second;
         if (!GetNextToken(second))
             return new PDFInteger(objectID);
-        long long generation = 0;
-        if (!PDFTokenReader::IsWholeNumber(second, generation)) {
+        if (!reference.Take(second)) {
             PushFront(std::move(second));
             return new PDFInteger(objectID);
         }
@@ -143,10 +144,8 @@ PDFObject* PDFObjectParser::ParseObjectFrom(const std::string& inToken, int inDe
             PushFront(std::move(second));
             return new PDFInteger(objectID);
         }
-        // Numbers beyond 32 bits never name an object: no aliasing of 2^32 + 1 to object 1.
-        if (Is(third, "R") && objectID <= static_cast<long long>(UINT32_MAX) &&
-            generation <= static_cast<long long>(UINT32_MAX))
-            return new PDFIndirectObjectReference(static_cast<uint32_t>(objectID), static_cast<uint32_t>(generation));
+        if (reference.Take(third))
+            return new PDFIndirectObjectReference(reference.GetObjectID(), reference.GetGeneration());
         PushFront(std::move(third));
         PushFront(std::move(second));
         return new PDFInteger(objectID);

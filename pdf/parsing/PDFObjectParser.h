@@ -9,6 +9,7 @@
 #include "pdf/parsing/PDFTokenReader.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PDFObject;
@@ -58,8 +59,8 @@ public:
     // Appends a token at the back of the queue.
     void ReturnTokenToBuffer(const std::string& inToken);
 
-    static bool IsNumber(const std::string& inToken);
-    static bool IsInteger(const std::string& inToken) { return IsNumber(inToken) && inToken.find('.') == std::string::npos; }
+    static bool IsNumber(std::string_view inToken);
+    static bool IsInteger(std::string_view inToken) { return IsNumber(inToken) && inToken.find('.') == std::string_view::npos; }
     // Locale-independent; text that is no readable number gives 0.
     static long long StringToLongLong(const std::string& inText);
     static double StringToDouble(const std::string& inText);

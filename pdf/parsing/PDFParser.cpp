@@ -189,6 +189,43 @@ bool ReadWhole(IByteReader* inReader, size_t inRoom, size_t inLimit, DecodedData
     return outData.size == outData.capacity || outData.Resize(outData.size);
 }
 
+// The bytes decoded already, then the rest from the reader that decoded them.
+class PrefixedReader : public IByteReader {
+public:
+    PrefixedReader(const Byte* inPrefix, size_t inSize, IByteReader& inRest)
+        : mPrefix(inPrefix), mSize(inSize), mRest(inRest)
+    {
+    }
+    size_t Read(Byte* outBuffer, size_t inSize) override
+    {
+        if (mAt == mSize)
+            return mRest.Read(outBuffer, inSize);
+        const size_t count = std::min(inSize, mSize - mAt);
+        memcpy(outBuffer, mPrefix + mAt, count);
+        mAt += count;
+        return count;
+    }
+    bool HasMoreBytes() override { return mAt < mSize || mRest.HasMoreBytes(); }
+
+private:
+    const Byte* mPrefix;
+    size_t mSize;
+    size_t mAt = 0;
+    IByteReader& mRest;
+};
+
+// Where the objects of an object stream begin: First plus each offset its header gives.
+std::vector<long long> ObjectStarts(const std::vector<ObjectStreamHeaderEntry>& inHeader, long long inFirst)
+{
+    std::vector<long long> starts;
+    starts.reserve(inHeader.size());
+    for (const ObjectStreamHeaderEntry& entry : inHeader) {
+        if (entry.mObjectOffset >= 0 && entry.mObjectOffset <= std::numeric_limits<long long>::max() - inFirst)
+            starts.push_back(inFirst + entry.mObjectOffset);
+    }
+    return starts;
+}
+
 // Pops the innermost object stream being loaded when it goes.
 class InProgressGuard {
 public:
@@ -238,6 +275,7 @@ void PDFParser::ResetParser()
     mObjectParser.SetReadStream(nullptr, nullptr);
     mPDFLevel = 0;
     mLastXrefPosition = 0;
+    mSectionPositions.clear();
     mTrailer = nullptr;
     mXrefTable.Reset();
     mPagesObjectIDs.clear();
@@ -586,6 +624,7 @@ OpStatus PDFParser::ParseDirectory(LongFilePositionType inPosition, XrefTable& o
             return eFailure;
         }
         // The table reader stopped right after "trailer".
+        mSectionPositions.push_back(mStream->TellPosition());
         mObjectParser.ResetReadState();
         PDFObjectCastPtr<PDFDictionary> trailer(mObjectParser.ParseNextObject());
         if (!trailer) {
@@ -605,9 +644,11 @@ OpStatus PDFParser::ParseDirectory(LongFilePositionType inPosition, XrefTable& o
         return eSuccess;
     }
 
-    if (IsInteger(first.GetPtr()) && IntegerValue(first.GetPtr()) > 0)
+    if (IsInteger(first.GetPtr()) && IntegerValue(first.GetPtr()) > 0) {
+        mSectionPositions.push_back(inPosition);
         return ParseXrefStreamSection(first.GetPtr(), outTable, outTrailer,
                                       newest ? "PDFParser::BuildXrefTableAndTrailerFromXrefStream" : "PDFParser::ParseDirectory");
+    }
 
     TraceMessage("%s,Unexpected object at xref start", inMethod);
     return eFailure;
@@ -794,6 +835,7 @@ OpStatus PDFParser::ParseXrefFromXrefStream(XrefTable& ioTable, LongFilePosition
         TraceMessage("PDFParser::ParseXrefFromXrefStream, expecting object number for xref stream at %lld", inPosition);
         return eFailure;
     }
+    mSectionPositions.push_back(inPosition);
     SeekAndReset(inPosition);
     RefCountPtr<PDFObject> objectID(mObjectParser.ParseNextObject());
     if (!IsInteger(objectID.GetPtr()) || IntegerValue(objectID.GetPtr()) <= 0) {
@@ -1169,7 +1211,8 @@ PDFObject* PDFParser::ParseExistingInDirectStreamObject(uint32_t inObjectID, con
     return ParseFromObjectStream(*data, inObjectID, data->mFirst + offset);
 }
 
-PDFParser::ObjectStreamDataPtr PDFParser::GetObjectStream(uint32_t inStreamID, uint32_t inObjectID)
+PDFParser::ObjectStreamDataPtr PDFParser::GetObjectStream(uint32_t inStreamID, uint32_t inObjectID,
+                                                          const ObjectStreamReading* inRead, bool* outGiven)
 {
     auto cached = mObjectStreamsByID.find(inStreamID);
     if (cached != mObjectStreamsByID.end()) {
@@ -1183,7 +1226,7 @@ PDFParser::ObjectStreamDataPtr PDFParser::GetObjectStream(uint32_t inStreamID, u
     }
 
     int guardTripsBefore = mGuardTrips;
-    ObjectStreamDataPtr data = LoadObjectStream(inStreamID, inObjectID);
+    ObjectStreamDataPtr data = LoadObjectStream(inStreamID, inObjectID, inRead, outGiven);
     if (!data) {
         // A failure caused by a cycle or depth guard depends on the path taken; others are final.
         if (mGuardTrips == guardTripsBefore)
@@ -1201,16 +1244,33 @@ PDFParser::ObjectStreamDataPtr PDFParser::GetObjectStream(uint32_t inStreamID, u
     return data;
 }
 
-bool PDFParser::ReadObjectStreamData(uint32_t inStreamID, const std::function<void(const Byte*, size_t)>& inRead)
+bool PDFParser::ReadObjectStream(uint32_t inStreamID, const ObjectStreamReading& inRead)
 {
-    ObjectStreamDataPtr data = GetObjectStream(inStreamID, 0);
-    if (!data || !data->mInMemory)
+    bool given = false;
+    ObjectStreamDataPtr data = GetObjectStream(inStreamID, 0, &inRead, &given);
+    if (!data)
         return false;
-    inRead(data->mData.bytes.get(), data->mData.size);
+    if (given)
+        return true;
+    ObjectStreamContent content;
+    content.mObjectStarts = ObjectStarts(data->mHeader, data->mFirst);
+    std::unique_ptr<IByteReader> reader;
+    if (data->mInMemory) {
+        content.mData = data->mData.bytes.get();
+        content.mSize = data->mData.size;
+    } else {
+        SeekAndReset(data->mStream->GetStreamContentStart());
+        reader.reset(CreateInputStreamReader(data->mStream.GetPtr()));
+        if (!reader)
+            return false;
+        content.mReader = reader.get();
+    }
+    inRead(content);
     return true;
 }
 
-PDFParser::ObjectStreamDataPtr PDFParser::LoadObjectStream(uint32_t inStreamID, uint32_t inObjectID)
+PDFParser::ObjectStreamDataPtr PDFParser::LoadObjectStream(uint32_t inStreamID, uint32_t inObjectID,
+                                                           const ObjectStreamReading* inRead, bool* outGiven)
 {
     if (std::find(mObjectStreamsInProgress.begin(), mObjectStreamsInProgress.end(), inStreamID) !=
         mObjectStreamsInProgress.end()) {
@@ -1281,9 +1341,9 @@ PDFParser::ObjectStreamDataPtr PDFParser::LoadObjectStream(uint32_t inStreamID, 
                      static_cast<long long>(inStreamID));
         return nullptr;
     }
-    reader.reset();
 
     if (data->mData.size <= kObjectStreamBudget) {
+        reader.reset();
         data->mInMemory = true;
         if (data->mFirst > static_cast<long long>(data->mData.size)) {
             TraceMessage("PDFParser::ParseExistingInDirectStreamObject, First %lld lies beyond the %lld bytes of object stream %lld",
@@ -1296,12 +1356,36 @@ PDFParser::ObjectStreamDataPtr PDFParser::LoadObjectStream(uint32_t inStreamID, 
             return nullptr;
     } else {
         // Too large to keep: the header is kept and each object is decoded again from the start.
-        data->mData.Clear();
+        // The header is read from the bytes decoded so far where it ends among them (a number at
+        // their very end may be cut); those go on to a reader of the whole with the rest.
         data->mStream = stream;
-        SeekAndReset(stream->GetStreamContentStart());
-        reader.reset(CreateInputStreamReader(stream.GetPtr()));
-        if (!reader || ParseObjectStreamHeader(reader.get(), *data, count->GetValue()) != eSuccess)
-            return nullptr;
+        const Byte* decoded = data->mData.bytes.get();
+        const size_t size = data->mData.size;
+        bool inDecoded = false;
+        {
+            DiagnosticLog::FailuresPassedOver passing;
+            InputByteArrayStream bytes(decoded, static_cast<LongFilePositionType>(size));
+            inDecoded = (ReadPlainObjectStreamHeader(decoded, size, count->GetValue(), *data) ||
+                         ParseObjectStreamHeader(&bytes, *data, count->GetValue()) == eSuccess) &&
+                        data->mHeaderEnd < static_cast<long long>(size);
+        }
+        if (inDecoded && inRead) {
+            PrefixedReader whole(decoded, size, *reader);
+            ObjectStreamContent content;
+            content.mReader = &whole;
+            content.mObjectStarts = ObjectStarts(data->mHeader, data->mFirst);
+            (*inRead)(content);
+            *outGiven = true;
+        }
+        reader.reset();
+        data->mData.Clear();
+        if (!inDecoded) {
+            data->mHeader.clear();
+            SeekAndReset(stream->GetStreamContentStart());
+            reader.reset(CreateInputStreamReader(stream.GetPtr()));
+            if (!reader || ParseObjectStreamHeader(reader.get(), *data, count->GetValue()) != eSuccess)
+                return nullptr;
+        }
     }
     return data;
 }
@@ -1555,58 +1639,30 @@ long long PDFParser::GetStreamDataLength(PDFStreamInput* inStream, bool* outAsDe
     if (!mStream || !inStream)
         return -1;
     const long long start = inStream->GetStreamContentStart();
-    long long known = -1;
-    if (KnownStreamDataLength(start, outAsDeclared, known))
-        return known;
+    if (start < 0 || start > mStreamSize) {
+        TraceMessage("PDFParser::CreateInputStreamReader, stream data at %lld lies outside the file", start);
+        return -1;
+    }
+    auto found = mFoundStreamLengths.find(start);
+    if (found != mFoundStreamLengths.end())
+        return found->second; // the Length was wrong; found (or not) and logged before
+    // Checked before: a stream shared by many pages is not looked at again for each copy.
+    auto checked = mCheckedStreamLengths.find(start);
+    if (checked != mCheckedStreamLengths.end()) {
+        if (outAsDeclared)
+            *outAsDeclared = true;
+        return checked->second;
+    }
+
     PositionKeeper keeper(mStream);
     RefCountPtr<PDFDictionary> dictionary(inStream->QueryStreamDictionary());
     PDFObjectCastPtr<PDFInteger> length(ResolveDictionaryValue(dictionary.GetPtr(), "Length"));
-    return MeasureStreamData(start, length ? std::optional<long long>(length->GetValue()) : std::nullopt,
-                             outAsDeclared);
-}
-
-long long PDFParser::GetStreamDataLengthAt(LongFilePositionType inStart, std::optional<long long> inDeclaredLength)
-{
-    if (!mStream)
-        return -1;
-    long long known = -1;
-    if (KnownStreamDataLength(inStart, nullptr, known))
-        return known;
-    PositionKeeper keeper(mStream);
-    return MeasureStreamData(inStart, inDeclaredLength, nullptr);
-}
-
-bool PDFParser::KnownStreamDataLength(LongFilePositionType inStart, bool* outAsDeclared, long long& outLength)
-{
-    if (inStart < 0 || inStart > mStreamSize) {
-        TraceMessage("PDFParser::CreateInputStreamReader, stream data at %lld lies outside the file", inStart);
-        outLength = -1;
-        return true;
-    }
-    auto found = mFoundStreamLengths.find(inStart);
-    if (found != mFoundStreamLengths.end()) {
-        outLength = found->second; // the Length was wrong; found (or not) and logged before
-        return true;
-    }
-    // Checked before: a stream shared by many pages is not looked at again for each copy.
-    auto checked = mCheckedStreamLengths.find(inStart);
-    if (checked == mCheckedStreamLengths.end())
-        return false;
-    if (outAsDeclared)
-        *outAsDeclared = true;
-    outLength = checked->second;
-    return true;
-}
-
-long long PDFParser::MeasureStreamData(LongFilePositionType inStart, std::optional<long long> inLength,
-                                       bool* outAsDeclared)
-{
-    const long long start = inStart;
-    if (inLength && *inLength >= 0 && *inLength <= mStreamSize - start && StreamEndFollows(start + *inLength)) {
+    if (length && length->GetValue() >= 0 && length->GetValue() <= mStreamSize - start &&
+        StreamEndFollows(start + length->GetValue())) {
         if (outAsDeclared)
             *outAsDeclared = true;
-        mCheckedStreamLengths[start] = *inLength;
-        return *inLength;
+        mCheckedStreamLengths[start] = length->GetValue();
+        return length->GetValue();
     }
 
     // Length missing, unreadable or wrong: the data ends before the keyword, as other readers take it.
@@ -1615,10 +1671,10 @@ long long PDFParser::MeasureStreamData(LongFilePositionType inStart, std::option
         TraceMessage("PDFParser::CreateInputStreamReader, the stream at %lld has no usable Length and no endstream "
                      "within %lld bytes, failing",
                      start, static_cast<long long>(kMaxEndstreamSearch));
-    } else if (inLength) {
+    } else if (length) {
         TraceNote("PDFParser::CreateInputStreamReader, the stream at %lld has Length %lld, but its data ends "
                   "after %lld bytes at endstream",
-                  start, *inLength, end - start);
+                  start, length->GetValue(), end - start);
     } else {
         TraceNote("PDFParser::CreateInputStreamReader, the stream at %lld has no integer Length; its data ends "
                   "after %lld bytes at endstream",

@@ -23,7 +23,6 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -92,6 +91,9 @@ public:
     // Whether the file has an object under the id; a reference to any other stands for null.
     bool HoldsObject(unsigned long long inObjectID) const;
     LongFilePositionType GetXrefPosition() const { return mLastXrefPosition; }
+    // Where the trailer of each classic cross-reference section read begins, and each
+    // cross-reference stream (of the Prev chain and those an XRefStm names), in the order read.
+    const std::vector<LongFilePositionType>& GetSectionPositions() const { return mSectionPositions; }
     // The source as the parser reads it: positions count from the header (see GetHeaderOffset).
     IByteReaderWithPosition* GetParserStream() const { return mStream; }
     // Where in the source the file's offsets count from: 0, or the position of a header that
@@ -106,19 +108,27 @@ public:
     // The value, with an indirect reference (one level) replaced by the object it names.
     PDFObject* ResolveDictionaryValue(PDFDictionary* inDictionary, const std::string& inKey);
     PDFObject* ResolveArrayElement(PDFArray* inArray, uint32_t inIndex);
-    // Hands inRead the decoded data of object stream inStreamID as the parser keeps it for reading
-    // its objects, so that a caller who reads it whole does not decode it a second time. False
-    // when the stream cannot be read or is too large to be kept; inRead is then not called.
-    bool ReadObjectStreamData(uint32_t inStreamID, const std::function<void(const Byte*, size_t)>& inRead);
+    // The decoded data of an object stream and where its objects begin (First plus each offset its
+    // header gives, in the header's order): the data as the parser keeps it for reading its
+    // objects, or, for one too large to keep, a reader that decodes it (mData then null).
+    struct ObjectStreamContent {
+        const Byte* mData = nullptr;
+        size_t mSize = 0;
+        IByteReader* mReader = nullptr;
+        std::vector<long long> mObjectStarts;
+    };
+    using ObjectStreamReading = std::function<void(const ObjectStreamContent&)>;
+    // Hands inRead the content of object stream inStreamID, so that a caller who reads it whole
+    // does not decode it once more than the parser does. False when the stream cannot be read;
+    // inRead is then not called. The reader moves the source; inRead calls nothing else of the
+    // parser.
+    bool ReadObjectStream(uint32_t inStreamID, const ObjectStreamReading& inRead);
 
     // The byte count of a stream's data in the file: its Length when "endstream" (or "endobj")
     // follows that many bytes; otherwise (Length missing, unreadable or wrong) the distance to the
     // first "endstream" within kMaxEndstreamSearch bytes, logged once per stream; -1 when neither
     // gives one. outAsDeclared tells whether the stream's Length says the same.
     long long GetStreamDataLength(PDFStreamInput* inStream, bool* outAsDeclared = nullptr);
-    // The same for the data that begins at inStart (a position the parser reads), whose dictionary
-    // declares inDeclaredLength (none: no integer Length).
-    long long GetStreamDataLengthAt(LongFilePositionType inStart, std::optional<long long> inDeclaredLength);
     // Whether the bytes begin, after white space, with the keyword that ends a stream's data
     // ("endstream", or "endobj" where a writer left that out).
     static bool IsStreamEnd(const Byte* inBytes, size_t inSize);
@@ -174,12 +184,6 @@ private:
     void SeekAndReset(LongFilePositionType inPosition);
     // Whether the stream's end keyword follows at the position (moves the source).
     bool StreamEndFollows(LongFilePositionType inPosition);
-    // The length measured before for the data at inStart (or -1 for a start outside the file): true
-    // with it in outLength, false when the data is still to be measured.
-    bool KnownStreamDataLength(LongFilePositionType inStart, bool* outAsDeclared, long long& outLength);
-    // Measures the data at inStart once: inLength where the end keyword follows it, else the
-    // distance to "endstream" within the search budget; -1 when neither gives one. Moves the source.
-    long long MeasureStreamData(LongFilePositionType inStart, std::optional<long long> inLength, bool* outAsDeclared);
     // The position where the data of the stream at inStart ends before "endstream", or -1.
     long long FindEndstream(LongFilePositionType inStart);
     bool IsInsideFile(LongFilePositionType inPosition) const { return inPosition >= 0 && inPosition < mStreamSize; }
@@ -196,8 +200,12 @@ private:
     void ClearObjectCache();
     PDFObject* ParseExistingInDirectObject(uint32_t inObjectID, const XrefEntry& inEntry);
     PDFObject* ParseExistingInDirectStreamObject(uint32_t inObjectID, const XrefEntry& inEntry);
-    ObjectStreamDataPtr GetObjectStream(uint32_t inStreamID, uint32_t inObjectID);
-    ObjectStreamDataPtr LoadObjectStream(uint32_t inStreamID, uint32_t inObjectID);
+    // inRead, when given, gets the content of a stream too large to keep while it is decoded for
+    // its header, which then is decoded once; outGiven tells whether it got it.
+    ObjectStreamDataPtr GetObjectStream(uint32_t inStreamID, uint32_t inObjectID,
+                                        const ObjectStreamReading* inRead = nullptr, bool* outGiven = nullptr);
+    ObjectStreamDataPtr LoadObjectStream(uint32_t inStreamID, uint32_t inObjectID, const ObjectStreamReading* inRead,
+                                         bool* outGiven);
     OpStatus ParseObjectStreamHeader(IByteReader* inReader, ObjectStreamData& ioData, long long inObjectsCount);
     // The header read straight from decoded data; false (nothing set) where the tokens must decide.
     static bool ReadPlainObjectStreamHeader(const Byte* inData, size_t inSize, long long inObjectsCount,
@@ -228,6 +236,7 @@ private:
 
     double mPDFLevel = 0;
     LongFilePositionType mLastXrefPosition = 0;
+    std::vector<LongFilePositionType> mSectionPositions;
     RefCountPtr<PDFDictionary> mTrailer;
     XrefTable mXrefTable;
     std::vector<uint32_t> mPagesObjectIDs;

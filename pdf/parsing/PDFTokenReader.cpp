@@ -1,10 +1,11 @@
 #include "pdf/parsing/PDFTokenReader.h"
 
 #include "pdf/io/DiagnosticLog.h"
-#include "pdf/io/NumberText.h"
+#include "pdf/parsing/ReferenceTokens.h"
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -44,9 +45,80 @@ struct NestingBytes {
 
 constexpr NestingBytes kNesting;
 
+// Inside a literal string only parentheses and the backslash mean anything. 1 for every other byte.
+struct StringBytes {
+    unsigned char passed[256] = {};
+    constexpr StringBytes()
+    {
+        for (int c = 0; c < 256; ++c)
+            passed[c] = 1;
+        for (unsigned char c : {'(', ')', '\\'})
+            passed[c] = 0;
+    }
+};
+
+constexpr StringBytes kStringBytes;
+
+// Whether a head may still be a zero, with a sign or not: it is empty, a sign, or one of those.
+bool MayBeZero(const PDFTokenReader::TokenHead& inHead)
+{
+    const char* text = inHead.mText;
+    switch (inHead.mSize) {
+    case 0:
+        return true;
+    case 1:
+        return text[0] == '+' || text[0] == '-' || text[0] == '0';
+    case 2:
+        return (text[0] == '+' || text[0] == '-') && text[1] == '0';
+    default:
+        return false;
+    }
+}
+
+// Appends bytes of a regular token to its head: a leading zero that a digit follows reads as
+// nothing ("007" is 7, as "7" is) and is dropped; past kMaxHeadLength bytes the head is cut.
+void AppendHead(PDFTokenReader::TokenHead& ioHead, const Byte* inBytes, size_t inCount)
+{
+    size_t i = 0;
+    // Most heads begin with a byte that is no zero and no sign.
+    if (ioHead.mSize == 0 && inCount > 0 && inBytes[0] != '0' && inBytes[0] != '+' && inBytes[0] != '-') {
+        ioHead.mText[0] = static_cast<char>(inBytes[0]);
+        ioHead.mSize = 1;
+        i = 1;
+    }
+    for (; i < inCount && MayBeZero(ioHead); ++i) {
+        const bool zero = ioHead.mSize > 0 && ioHead.mText[ioHead.mSize - 1] == '0';
+        if (zero && inBytes[i] >= '0' && inBytes[i] <= '9')
+            ioHead.mText[ioHead.mSize - 1] = static_cast<char>(inBytes[i]);
+        else
+            ioHead.mText[ioHead.mSize++] = static_cast<char>(inBytes[i]);
+    }
+    if (i == inCount || ioHead.mCut)
+        return;
+    if (ioHead.mSize + (inCount - i) > PDFTokenReader::kMaxHeadLength) {
+        ioHead.mCut = true;
+        return;
+    }
+    memcpy(ioHead.mText + ioHead.mSize, inBytes + i, inCount - i);
+    ioHead.mSize += inCount - i;
+}
+
+void AddByte(std::string& ioText, Byte inByte)
+{
+    ioText.push_back(static_cast<char>(inByte));
+}
+
+void AddByte(PDFTokenReader::TokenHead& ioHead, Byte inByte)
+{
+    AppendHead(ioHead, &inByte, 1);
+}
+
 } // namespace
 
 const unsigned char (*const PDFTokenReader::sClassSets)[256] = kClasses.in;
+static_assert(1u << kWhitespace == 2 && 1u << kDelimiter == 4, "the class sets that IsPDFWhitespace and IsPDFDelimiter use");
+static_assert(PDFTokenReader::kRegularClass == kRegular && PDFTokenReader::kWhitespaceClass == kWhitespace,
+              "the classes the header's inline reading uses");
 
 void PDFTokenReader::SetReadStream(IByteReader* inSourceStream, bool inSoleReader)
 {
@@ -68,16 +140,6 @@ void PDFTokenReader::ResetReadState()
     mTokenStart = 0;
 }
 
-bool PDFTokenReader::IsPDFWhitespace(Byte inByte)
-{
-    return kClasses.of[inByte] == kWhitespace;
-}
-
-bool PDFTokenReader::IsPDFDelimiter(Byte inByte)
-{
-    return kClasses.of[inByte] == kDelimiter;
-}
-
 void PDFTokenReader::PutBack(Byte inByte)
 {
     mHasPutBackByte = true;
@@ -85,15 +147,24 @@ void PDFTokenReader::PutBack(Byte inByte)
     --mReadPosition;
 }
 
+bool PDFTokenReader::NextWindow()
+{
+    if (!mWindowSource)
+        return false;
+    ReleaseWindow();
+    mWindow = mWindowSource->ReadWindow(mWindowSize);
+    if (mWindowSize == 0) {
+        mWindow = nullptr;
+        return false;
+    }
+    return true;
+}
+
 bool PDFTokenReader::NextByteFromSource(Byte& outByte)
 {
     if (mWindowSource) {
-        ReleaseWindow();
-        mWindow = mWindowSource->ReadWindow(mWindowSize);
-        if (mWindowSize == 0) {
-            mWindow = nullptr;
+        if (!NextWindow())
             return false;
-        }
         outByte = mWindow[mWindowTaken++];
         ++mReadPosition;
         return true;
@@ -145,6 +216,7 @@ bool PDFTokenReader::PassLiteralString()
     long long depth = 1;
     Byte byte;
     while (depth > 0) {
+        TakeRunWhile(kStringBytes.passed, mWindowSize);
         if (!NextByte(byte))
             return false;
         if (byte == '\\') {
@@ -162,11 +234,22 @@ bool PDFTokenReader::PassLiteralString()
 bool PDFTokenReader::PassUntil(Byte inLast, Byte inOtherLast)
 {
     Byte byte;
-    do {
+    for (;;) {
+        // The bytes in memory before the first of the two go at once.
+        if (!mHasPutBackByte && mWindowTaken < mWindowSize) {
+            const Byte* const start = mWindow + mWindowTaken;
+            const Byte* const end = mWindow + mWindowSize;
+            const Byte* at = start;
+            while (at < end && *at != inLast && *at != inOtherLast)
+                ++at;
+            mWindowTaken += static_cast<size_t>(at - start);
+            mReadPosition += at - start;
+        }
         if (!NextByte(byte))
             return false;
-    } while (byte != inLast && byte != inOtherLast);
-    return true;
+        if (byte == inLast || byte == inOtherLast)
+            return true;
+    }
 }
 
 PDFTokenReader::SkipResult PDFTokenReader::SkipNested(bool inArray, int inMaxOpen)
@@ -393,32 +476,18 @@ PDFTokenReader::ValueEnd PDFTokenReader::PassPlainValue()
         outToken = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(at - start));
         return at < end && *at != '%' && outToken != "stream";
     };
-    // Whether a token is a whole number that may stand in a reference (at most 32 bits); most are
-    // a few plain digits.
-    auto referenceNumber = [](std::string_view inToken, bool& outWhole) {
-        outWhole = !inToken.empty() && inToken.size() <= 9;
-        for (size_t i = 0; outWhole && i < inToken.size(); ++i)
-            outWhole = inToken[i] >= '0' && inToken[i] <= '9';
-        if (outWhole)
-            return true;
-        long long value = 0;
-        outWhole = IsWholeNumber(inToken, value);
-        return outWhole && value <= static_cast<long long>(UINT32_MAX);
-    };
     std::string_view token;
-    bool whole = false;
     if (!next(token))
         return ValueEnd::eValueUnread;
     const Byte* valueEnd = at;
-    const bool id = referenceNumber(token, whole);
-    if (whole) {
+    ReferenceTokens reference;
+    if (reference.Take(token)) {
         if (!next(token))
             return ValueEnd::eValueUnread;
-        const bool generation = referenceNumber(token, whole);
-        if (whole) {
+        if (reference.Take(token)) {
             if (!next(token))
                 return ValueEnd::eValueUnread;
-            if (token == "R" && id && generation)
+            if (reference.Take(token))
                 valueEnd = at;
         }
     }
@@ -467,23 +536,6 @@ bool PDFTokenReader::IsNumberToken(std::string_view inToken)
     return true;
 }
 
-bool PDFTokenReader::IsWholeNumber(std::string_view inToken, long long& outValue)
-{
-    // Most are a few digits, read in place.
-    if (!inToken.empty() && inToken.size() <= 18) {
-        long long value = 0;
-        size_t i = 0;
-        for (; i < inToken.size() && inToken[i] >= '0' && inToken[i] <= '9'; ++i)
-            value = value * 10 + (inToken[i] - '0');
-        if (i == inToken.size()) {
-            outValue = value;
-            return true;
-        }
-    }
-    return IsNumberToken(inToken) && inToken.find('.') == std::string_view::npos &&
-           NumberText::ParseLongLong(inToken, outValue) && outValue >= 0;
-}
-
 BoolAndString PDFTokenReader::ReadNextToken()
 {
     BoolAndString result(false, std::string());
@@ -493,14 +545,31 @@ BoolAndString PDFTokenReader::ReadNextToken()
 
 bool PDFTokenReader::ReadNextToken(std::string& outToken)
 {
+    std::string_view inWindow;
     outToken.clear();
-    bool found = ReadToken(outToken);
+    bool found = ReadInWindow(inWindow);
+    if (found)
+        outToken.append(inWindow.data(), inWindow.size());
+    else
+        found = ReadToken(outToken);
     EndCall();
     return found;
 }
 
-bool PDFTokenReader::ReadToken(std::string& token)
+bool PDFTokenReader::ReadTokenHeadSlowly(TokenHead& outHead)
 {
+    outHead.mSize = 0;
+    outHead.mCut = false;
+    bool found = ReadToken(outHead);
+    outHead.mView = outHead.mCut ? std::string_view() : std::string_view(outHead.mText, outHead.mSize);
+    EndCall();
+    return found;
+}
+
+template <class Text>
+bool PDFTokenReader::ReadToken(Text& token)
+{
+    constexpr bool kWhole = std::is_same<Text, std::string>::value;
     mStreamLineEnd = StreamLineEnd::eLineEnd;
     if (!mHasPutBackByte && mWindowTaken >= mWindowSize && (!mSource || !mSource->HasMoreBytes()))
         return false;
@@ -512,30 +581,40 @@ bool PDFTokenReader::ReadToken(std::string& token)
         return false;
 
     bool found = false;
-    token.push_back(static_cast<char>(byte));
+    AddByte(token, byte);
     switch (byte) {
     case '%':
-        ReadComment(token);
+        if constexpr (kWhole)
+            ReadComment(token);
+        else
+            PassUntil('\r', '\n');
         found = true;
         break;
     case '(':
-        found = ReadLiteralString(token);
+        // Cut short by the end of the data, the string is still a token.
+        if constexpr (kWhole)
+            found = ReadLiteralString(token);
+        else
+            found = (PassLiteralString(), true);
         break;
     case '<':
         if (!NextByte(byte)) {
             found = true;
         } else if (byte == '<') {
-            token.push_back('<');
+            AddByte(token, '<');
             found = true;
         } else {
             PutBack(byte);
-            found = ReadHexString(token);
+            if constexpr (kWhole)
+                found = ReadHexString(token);
+            else
+                found = (PassUntil('>', '>'), true);
         }
         break;
     case '>':
         if (NextByte(byte)) {
             if (byte == '>')
-                token.push_back('>');
+                AddByte(token, '>');
             else
                 PutBack(byte);
         }
@@ -621,16 +700,22 @@ bool PDFTokenReader::ReadHexString(std::string& ioToken)
     return true;
 }
 
-bool PDFTokenReader::ReadRegularToken(std::string& ioToken)
+template <class Text>
+bool PDFTokenReader::ReadRegularToken(Text& ioToken)
 {
+    constexpr bool kWhole = std::is_same<Text, std::string>::value;
     bool hasEndingByte = false;
     Byte endingByte = 0;
     Byte byte;
     for (;;) {
         const Byte* run = mWindow + mWindowTaken;
-        size_t limit = ioToken.size() < kMaxTokenLength ? kMaxTokenLength - ioToken.size() : 0;
-        if (size_t taken = TakeRunFromWindow(1u << kRegular, limit))
-            ioToken.append(reinterpret_cast<const char*>(run), taken);
+        if constexpr (kWhole) {
+            size_t limit = ioToken.size() < kMaxTokenLength ? kMaxTokenLength - ioToken.size() : 0;
+            if (size_t taken = TakeRunFromWindow(1u << kRegular, limit))
+                ioToken.append(reinterpret_cast<const char*>(run), taken);
+        } else if (size_t taken = TakeRunFromWindow(1u << kRegular, mWindowSize)) {
+            AppendHead(ioToken, run, taken);
+        }
         if (!NextByte(byte))
             break;
         if (IsPDFWhitespace(byte)) {
@@ -644,15 +729,22 @@ bool PDFTokenReader::ReadRegularToken(std::string& ioToken)
             PutBack(byte);
             break;
         }
-        if (ioToken.size() >= kMaxTokenLength) {
-            TraceMessage("PDFTokenReader::ReadNextToken, token longer than %lld bytes",
-                         static_cast<long long>(kMaxTokenLength));
-            return false;
+        if constexpr (kWhole) {
+            if (ioToken.size() >= kMaxTokenLength) {
+                TraceMessage("PDFTokenReader::ReadNextToken, token longer than %lld bytes",
+                             static_cast<long long>(kMaxTokenLength));
+                return false;
+            }
         }
-        ioToken.push_back(static_cast<char>(byte));
+        AddByte(ioToken, byte);
     }
 
-    if (hasEndingByte && ioToken.size() == 6 && memcmp(ioToken.data(), "stream", 6) == 0) {
+    bool isStream = false;
+    if constexpr (kWhole)
+        isStream = ioToken.size() == 6 && memcmp(ioToken.data(), "stream", 6) == 0;
+    else
+        isStream = !ioToken.mCut && std::string_view(ioToken.mText, ioToken.mSize) == "stream";
+    if (hasEndingByte && isStream) {
         const bool taken = PassStreamLineEnd(endingByte);
         if (!taken)
             mStreamLineEnd = StreamLineEnd::eNone;

@@ -11,6 +11,7 @@
 #include "pdf/io/IByteReaderWindow.h"
 
 #include <bitset>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,69 @@ public:
     BoolAndString ReadNextToken();
     // The same into outToken, whose storage is reused; false when no token was found.
     bool ReadNextToken(std::string& outToken);
+    // Regular tokens longer than this give an empty head (see ReadTokenHeads).
+    static constexpr size_t kMaxHeadLength = 32;
+    struct TokenHead {
+        // The head: where it stands among the bytes in memory (valid until the next call on the
+        // reader), or in mText; empty when cut.
+        std::string_view mView;
+        char mText[kMaxHeadLength];
+        size_t mSize = 0;
+        // More than kMaxHeadLength bytes were left.
+        bool mCut = false;
+    };
+    // Hands inTake (a function of a std::string_view, ioHead its storage) the head of each token
+    // in turn, the tokens cut as ReadNextToken cuts them, while inTake returns true and a token
+    // is found; false when none was. A head keeps no text that grows with the data: a comment, a
+    // literal string and a hexadecimal string give their first byte only ("%", "(", "<"); a
+    // regular token gives its bytes, without the leading zeros of a number that change nothing
+    // ("+007" gives "+7"), or nothing when more than kMaxHeadLength bytes remain. Where "stream"
+    // has no line end, which is no token, it hands an empty head and goes on. The tokens that lie
+    // whole in memory are read in one loop, with the reader's state written back when the loop
+    // ends: a scan of a whole file takes hundreds of thousands.
+    template <class Take>
+    bool ReadTokenHeads(TokenHead& ioHead, Take&& inTake)
+    {
+        for (;;) {
+            // A window source that holds no more bytes has none.
+            if (!mHasPutBackByte && mWindowTaken >= mWindowSize && mWindowSource && !NextWindow()) {
+                mStreamLineEnd = StreamLineEnd::eLineEnd;
+                return false;
+            }
+            if (!mHasPutBackByte && mWindowTaken < mWindowSize) {
+                const Byte* const begin = mWindow + mWindowTaken;
+                const Byte* const end = mWindow + mWindowSize;
+                const Byte* cursor = begin;
+                const Byte* start = begin;
+                std::string_view head;
+                bool goOn = true;
+                while (goOn) {
+                    const Byte* after = CutInWindow<true>(cursor, end, start, head);
+                    if (!after)
+                        break;
+                    cursor = after;
+                    goOn = inTake(head);
+                }
+                mWindowTaken = static_cast<size_t>((goOn ? start : cursor) - mWindow);
+                mTokenStart = mReadPosition + (start - begin);
+                mReadPosition += (goOn ? start : cursor) - begin;
+                mStreamLineEnd = StreamLineEnd::eLineEnd;
+                if (!goOn) {
+                    EndCall();
+                    return true;
+                }
+                // Only whitespace was left in the window.
+                if (mWindowTaken >= mWindowSize)
+                    continue;
+            }
+            if (ReadTokenHeadSlowly(ioHead)) {
+                if (!inTake(ioHead.mView))
+                    return true;
+            } else if (mStreamLineEnd != StreamLineEnd::eNone || !inTake(std::string_view())) {
+                return mStreamLineEnd == StreamLineEnd::eNone;
+            }
+        }
+    }
     // Takes bytes while they are whitespace; the first other byte goes to the put-back slot.
     void SkipTillToken();
     // The arrays and dictionaries open while a value is passed over, innermost last. A closing
@@ -87,8 +151,6 @@ public:
     static bool IsKeptName(const char* inName, size_t inLength, const std::vector<std::string>& inKept);
     // Whether a token is a number: a sign, a point or a digit, then digits and at most one point.
     static bool IsNumberToken(std::string_view inToken);
-    // Whether a token reads as an integer of 0 or more, which may begin "id gen R" (outValue).
-    static bool IsWholeNumber(std::string_view inToken, long long& outValue);
     // 0 with the next byte (the put-back byte first), or -1 when the source has nothing more.
     int GetNextByteForToken(Byte& outByte);
 
@@ -103,8 +165,12 @@ public:
     enum class StreamLineEnd { eLineEnd, eNulThenLineEnd, eNone };
     StreamLineEnd GetStreamLineEnd() const { return mStreamLineEnd; }
 
-    static bool IsPDFWhitespace(Byte inByte);
-    static bool IsPDFDelimiter(Byte inByte);
+    // The classes of bytes that are no delimiter, as the reader counts them.
+    static constexpr unsigned kRegularClass = 0;
+    static constexpr unsigned kWhitespaceClass = 1;
+    // Inline: they run for nearly every byte read.
+    static bool IsPDFWhitespace(Byte inByte) { return sClassSets[2][inByte] != 0; }
+    static bool IsPDFDelimiter(Byte inByte) { return sClassSets[4][inByte] != 0; }
 
 private:
     // One byte, from the put-back slot, the window or the source; false at the end.
@@ -124,6 +190,9 @@ private:
         return NextByteFromSource(outByte);
     }
     bool NextByteFromSource(Byte& outByte);
+    // The source's next bytes in memory as the window, the ones taken marked read; false when it
+    // holds none (or is no window source).
+    bool NextWindow();
     // Takes at most inLimit bytes from the window while their class is one of inClasses (a mask of
     // 1 << class: regular 0, whitespace 1, delimiter 2), none while a byte waits in the put-back
     // slot; the count taken. Inline: it runs once or more for every token.
@@ -157,7 +226,72 @@ private:
         if (!mSoleReader)
             ReleaseWindow();
     }
-    bool ReadToken(std::string& outToken);
+    // The next token when it lies whole among the bytes in memory (see CutInWindow); false,
+    // with nothing but whitespace taken, for any other.
+    bool ReadInWindow(std::string_view& outToken)
+    {
+        if (mHasPutBackByte || (mWindowTaken >= mWindowSize && !NextWindow()))
+            return false;
+        const Byte* const begin = mWindow + mWindowTaken;
+        const Byte* start = begin;
+        const Byte* after = CutInWindow<false>(begin, mWindow + mWindowSize, start, outToken);
+        mWindowTaken = static_cast<size_t>((after ? after : start) - mWindow);
+        mTokenStart = mReadPosition + (start - begin);
+        mReadPosition += (after ? after : start) - begin;
+        mStreamLineEnd = StreamLineEnd::eLineEnd;
+        return after != nullptr;
+    }
+    // The token after the whitespace from inCursor on, among bytes in memory that end at inEnd,
+    // when it lies whole there: where it begins (outStart, else where the whitespace ends), its
+    // text (kHead: its head), and where reading goes on (past the whitespace byte that ends a
+    // regular token); null for any other token. Such a token is a regular token that a byte of
+    // another class ends, a bracket, or a pair of angle brackets; "stream" (which decides on the
+    // bytes after it) is ReadToken's, and so are a head's leading zeros and one that is cut.
+    template <bool kHead>
+    [[gnu::always_inline]] static const Byte* CutInWindow(const Byte* inCursor, const Byte* inEnd,
+                                                          const Byte*& outStart, std::string_view& outHead)
+    {
+        const unsigned char* const whitespace = sClassSets[1u << kWhitespaceClass];
+        const unsigned char* const regular = sClassSets[1u << kRegularClass];
+        const Byte* start = inCursor;
+        while (start < inEnd && whitespace[*start])
+            ++start;
+        outStart = start;
+        if (start == inEnd)
+            return nullptr;
+        const Byte first = *start;
+        const Byte* next;
+        if (regular[first] || first == '/' || first == ')') {
+            // A name's "/" and a stray ")" begin a regular token too.
+            const Byte* at = start + 1;
+            while (at < inEnd && regular[*at])
+                ++at;
+            const size_t length = static_cast<size_t>(at - start);
+            if (at == inEnd || length > (kHead ? kMaxHeadLength : kMaxTokenLength) ||
+                (length == 6 && memcmp(start, "stream", 6) == 0))
+                return nullptr;
+            if (kHead && first <= '9') {
+                const Byte* digits = start + (first == '+' || first == '-' ? 1 : 0);
+                if (at - digits > 1 && *digits == '0' && digits[1] >= '0' && digits[1] <= '9')
+                    return nullptr;
+            }
+            outHead = std::string_view(reinterpret_cast<const char*>(start), length);
+            return at + whitespace[*at];
+        }
+        if (first == '[' || first == ']' || first == '{' || first == '}')
+            next = start + 1;
+        else if ((first == '<' || first == '>') && inEnd - start >= 2 && start[1] == first)
+            next = start + 2;
+        else
+            return nullptr;
+        outHead = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(next - start));
+        return next;
+    }
+    // The head of any token, through ReadToken.
+    bool ReadTokenHeadSlowly(TokenHead& outHead);
+    // Into the whole text (a std::string) or a TokenHead.
+    template <class Text>
+    bool ReadToken(Text& ioText);
     void SkipWhitespace();
     enum class SkipResult { eClosed, eEnded, eTooDeep };
     // Passes over the bytes of an array (or dictionary) whose opening token was just read, up to
@@ -177,7 +311,8 @@ private:
     bool ReadLiteralString(std::string& ioToken);
     bool ReadHexString(std::string& ioToken);
     void ReadComment(std::string& ioToken);
-    bool ReadRegularToken(std::string& ioToken);
+    template <class Text>
+    bool ReadRegularToken(Text& ioText);
     // After "stream" and the byte that ended it: passes the blanks and line end before the
     // stream's data; false (the keyword is not taken) when no line end follows.
     bool PassStreamLineEnd(Byte inEndingByte);

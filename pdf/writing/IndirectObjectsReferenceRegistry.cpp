@@ -27,6 +27,8 @@ IndirectObjectsReferenceRegistry::IndirectObjectsReferenceRegistry()
 void IndirectObjectsReferenceRegistry::Reset()
 {
     mEntries.clear();
+    mNamed.clear();
+    mNamedPassed = 0;
     RegistryEntry head;
     head.mKind = eRegistryEntryFree;
     head.mGeneration = kMaxRowGeneration;
@@ -35,20 +37,52 @@ void IndirectObjectsReferenceRegistry::Reset()
 
 ObjectIDType IndirectObjectsReferenceRegistry::ReserveNewObjectID()
 {
+    ObjectIDType id = GetObjectsCount();
+    while (mNamedPassed < mNamed.size() && mNamed[mNamedPassed] == id) {
+        ++mNamedPassed;
+        ++id;
+    }
     mEntries.push_back(RegistryEntry());
-    return static_cast<ObjectIDType>(mEntries.size() - 1);
+    return id;
+}
+
+bool IndirectObjectsReferenceRegistry::IndexOf(ObjectIDType inObjectID, size_t& outIndex) const
+{
+    size_t passed = 0;
+    if (mNamedPassed > 0 && inObjectID >= mNamed.front()) {
+        auto named = std::lower_bound(mNamed.begin(), mNamed.begin() + static_cast<std::ptrdiff_t>(mNamedPassed),
+                                      static_cast<uint32_t>(std::min<ObjectIDType>(inObjectID, UINT32_MAX)));
+        if (named != mNamed.begin() + static_cast<std::ptrdiff_t>(mNamedPassed) && *named == inObjectID)
+            return false;
+        passed = static_cast<size_t>(named - mNamed.begin());
+    }
+    outIndex = static_cast<size_t>(inObjectID) - passed;
+    return outIndex < mEntries.size();
+}
+
+const RegistryEntry& IndirectObjectsReferenceRegistry::GetEntry(ObjectIDType inObjectID) const
+{
+    static const RegistryEntry scPassedOver = [] {
+        RegistryEntry entry;
+        entry.mInThisSection = false;
+        entry.mKind = eRegistryEntryFree;
+        return entry;
+    }();
+    size_t index = 0;
+    return IndexOf(inObjectID, index) ? mEntries[index] : scPassedOver;
 }
 
 OpStatus IndirectObjectsReferenceRegistry::MarkObjectAsWritten(ObjectIDType inObjectID, LongFilePositionType inPosition)
 {
     // Object 0 is the head of the free list and never written.
-    if (inObjectID == 0 || inObjectID >= mEntries.size()) {
+    size_t index = 0;
+    if (inObjectID == 0 || !IndexOf(inObjectID, index)) {
         TraceMessage("IndirectObjectsReferenceRegistry::MarkObjectAsWritten, Out of range failure. An Object ID is marked as "
                      "written, which was not allocated before. ID = %ld",
                      static_cast<long>(inObjectID));
         return eFailure;
     }
-    RegistryEntry& entry = mEntries[inObjectID];
+    RegistryEntry& entry = mEntries[index];
     if (entry.mIsWritten) {
         TraceMessage("IndirectObjectsReferenceRegistry::MarkObjectAsWritten, Object rewrite failure. The object %ld was already "
                      "marked as written at %lld. New position is %lld",
@@ -65,7 +99,8 @@ OpStatus IndirectObjectsReferenceRegistry::MarkObjectAsWritten(ObjectIDType inOb
 
 OpStatus IndirectObjectsReferenceRegistry::MarkObjectAsUpdated(ObjectIDType inObjectID, LongFilePositionType inPosition)
 {
-    if (inObjectID == 0 || inObjectID >= mEntries.size()) {
+    size_t index = 0;
+    if (inObjectID == 0 || !IndexOf(inObjectID, index)) {
         TraceMessage("IndirectObjectsReferenceRegistry::MarkObjectAsUpdated, Out of range failure. An Object ID is marked for "
                      "update,but there's no such object. ID = %ld",
                      static_cast<long>(inObjectID));
@@ -73,7 +108,7 @@ OpStatus IndirectObjectsReferenceRegistry::MarkObjectAsUpdated(ObjectIDType inOb
     }
     if (!IsRowPosition("IndirectObjectsReferenceRegistry::MarkObjectAsUpdated", inPosition))
         return eFailure;
-    RegistryEntry& entry = mEntries[inObjectID];
+    RegistryEntry& entry = mEntries[index];
     if (entry.mGeneration > kMaxRowGeneration) {
         TraceMessage("IndirectObjectsReferenceRegistry::MarkObjectAsUpdated, Generation out of bounds. The object %ld has "
                      "generation %lu, which cannot be represented in Xref",
@@ -88,9 +123,10 @@ OpStatus IndirectObjectsReferenceRegistry::MarkObjectAsUpdated(ObjectIDType inOb
 
 void IndirectObjectsReferenceRegistry::ReleaseObjectID(ObjectIDType inObjectID)
 {
-    if (inObjectID == 0 || inObjectID >= mEntries.size())
+    size_t index = 0;
+    if (inObjectID == 0 || !IndexOf(inObjectID, index))
         return;
-    RegistryEntry& entry = mEntries[inObjectID];
+    RegistryEntry& entry = mEntries[index];
     entry.mIsWritten = false;
     entry.mInThisSection = true;
     entry.mPosition = 0;
@@ -99,14 +135,19 @@ void IndirectObjectsReferenceRegistry::ReleaseObjectID(ObjectIDType inObjectID)
 
 void IndirectObjectsReferenceRegistry::RestoreEntry(ObjectIDType inObjectID, const RegistryEntry& inEntry)
 {
-    if (inObjectID != 0 && inObjectID < mEntries.size())
-        mEntries[inObjectID] = inEntry;
+    size_t index = 0;
+    if (inObjectID != 0 && IndexOf(inObjectID, index))
+        mEntries[index] = inEntry;
 }
 
 OpStatus IndirectObjectsReferenceRegistry::LoadFromParsedFile(ObjectIDType inXrefSize, const XrefEntryAccessor& inEntryAt,
-                                                              ObjectIDType inNamedCount)
+                                                              std::vector<uint32_t> inNamed)
 {
-    if (inXrefSize < 2 && inNamedCount < 2)
+    // Only ids past the table are ever handed out.
+    inNamed.erase(inNamed.begin(), std::lower_bound(inNamed.begin(), inNamed.end(),
+                                                    static_cast<uint32_t>(std::min<ObjectIDType>(
+                                                        std::max<ObjectIDType>(inXrefSize, 1), UINT32_MAX))));
+    if (inXrefSize < 2 && inNamed.empty())
         return eSuccess;
     // Loaded entries are indexed by their ids: anything reserved before would shift them.
     if (mEntries.size() != 1) {
@@ -115,7 +156,7 @@ OpStatus IndirectObjectsReferenceRegistry::LoadFromParsedFile(ObjectIDType inXre
                      static_cast<long>(mEntries.size()));
         return eFailure;
     }
-    mEntries.reserve(std::max(inXrefSize, inNamedCount));
+    mEntries.reserve(inXrefSize);
     for (ObjectIDType id = 1; id < inXrefSize; ++id) {
         XrefEntry source = inEntryAt(id);
         RegistryEntry entry;
@@ -144,41 +185,40 @@ OpStatus IndirectObjectsReferenceRegistry::LoadFromParsedFile(ObjectIDType inXre
         }
         mEntries.push_back(entry);
     }
-    RegistryEntry named;
-    named.mInThisSection = false;
-    named.mKind = eRegistryEntryFree;
-    while (mEntries.size() < inNamedCount)
-        mEntries.push_back(named);
+    mNamed = std::move(inNamed);
     return eSuccess;
 }
 
 unsigned long IndirectObjectsReferenceRegistry::GetGeneration(ObjectIDType inObjectID) const
 {
-    return inObjectID < mEntries.size() ? mEntries[inObjectID].mGeneration : 0;
+    size_t index = 0;
+    return IndexOf(inObjectID, index) ? mEntries[index].mGeneration : 0;
 }
 
 std::vector<IndirectObjectsReferenceRegistry::SectionRun> IndirectObjectsReferenceRegistry::GetSectionRuns() const
 {
+    // Ids passed over are outside every section: they end a run.
     std::vector<SectionRun> runs;
-    ObjectIDType count = GetObjectsCount();
+    size_t named = 0;
     ObjectIDType id = 0;
-    while (id < count) {
-        if (!mEntries[id].mInThisSection) {
+    for (size_t index = 0; index < mEntries.size(); ++index, ++id) {
+        for (; named < mNamedPassed && mNamed[named] == id; ++named)
             ++id;
+        if (!mEntries[index].mInThisSection)
             continue;
-        }
-        ObjectIDType first = id;
-        while (id < count && mEntries[id].mInThisSection)
-            ++id;
-        runs.push_back(SectionRun(first, id - first));
+        if (!runs.empty() && runs.back().first + runs.back().second == id)
+            ++runs.back().second;
+        else
+            runs.push_back(SectionRun(id, 1));
     }
     return runs;
 }
 
 ObjectIDType IndirectObjectsReferenceRegistry::GetNextFreeInSection(ObjectIDType inObjectID) const
 {
-    for (ObjectIDType id = inObjectID + 1; id < mEntries.size(); ++id) {
-        if (mEntries[id].mInThisSection && mEntries[id].mKind == eRegistryEntryFree)
+    for (ObjectIDType id = inObjectID + 1; id < GetObjectsCount(); ++id) {
+        const RegistryEntry& entry = GetEntry(id);
+        if (entry.mInThisSection && entry.mKind == eRegistryEntryFree)
             return id;
     }
     return 0;

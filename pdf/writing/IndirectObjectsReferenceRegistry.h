@@ -2,13 +2,16 @@
 // Hands out object ids and records where each object was written; the objects context turns it
 // into the cross-reference section at the end of the file. Entry 0 heads the free list. For an
 // incremental update it is first filled from the existing file's table, so that new objects
-// continue its numbering and only new and rewritten objects enter this writer's section.
+// continue its numbering and only new and rewritten objects enter this writer's section; ids
+// that the file names without holding them are passed over and get no entry, so that a
+// reference to an object the file lacks never comes to name a new one.
 // A refused marking is logged and leaves the entry as it was.
 
 #include "pdf/io/IOBasicTypes.h"
 #include "pdf/objects/ObjectIDType.h"
 #include "pdf/parsing/XrefEntry.h"
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -53,16 +56,17 @@ public:
 
     // Appends the entries 1 to inXrefSize - 1 of an existing file's table; none of them is in this
     // section. Only a registry that holds nothing but object 0 can be filled; the caller (the
-    // parser) has checked the table's size against the file. The ids from the table's end to
-    // inNamedCount - 1, which the file names without holding an object under them, are appended
-    // as free entries outside this section, so that no new object takes one.
+    // parser) has checked the table's size against the file. inNamed (ascending, each once) are
+    // ids the file names without holding them: new ids pass over those at or past inXrefSize,
+    // which stay without an entry, outside every section.
     OpStatus LoadFromParsedFile(ObjectIDType inXrefSize, const XrefEntryAccessor& inEntryAt,
-                                ObjectIDType inNamedCount = 0);
+                                std::vector<uint32_t> inNamed = std::vector<uint32_t>());
 
-    // The number of entries: the next id to be reserved, and the trailer's Size.
-    ObjectIDType GetObjectsCount() const { return static_cast<ObjectIDType>(mEntries.size()); }
-    // inObjectID must be below GetObjectsCount().
-    const RegistryEntry& GetEntry(ObjectIDType inObjectID) const { return mEntries[inObjectID]; }
+    // One past the highest id held: the trailer's Size.
+    ObjectIDType GetObjectsCount() const { return static_cast<ObjectIDType>(mEntries.size() + mNamedPassed); }
+    // The entry of an id below GetObjectsCount(); an id passed over has a free one outside this
+    // section.
+    const RegistryEntry& GetEntry(ObjectIDType inObjectID) const;
     // The generation to write with an object's header; 0 for an id that was never reserved.
     unsigned long GetGeneration(ObjectIDType inObjectID) const;
 
@@ -75,5 +79,12 @@ public:
     void Reset();
 
 private:
+    // The index of an id's entry; false for an id without one.
+    bool IndexOf(ObjectIDType inObjectID, size_t& outIndex) const;
+
+    // By id, except that the ids in mNamed below the next one are left out.
     std::vector<RegistryEntry> mEntries;
+    std::vector<uint32_t> mNamed;
+    // How many of mNamed lie below the next id.
+    size_t mNamedPassed = 0;
 };

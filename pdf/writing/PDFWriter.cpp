@@ -127,14 +127,17 @@ OpStatus PDFWriter::StartIncrementalUpdate(const std::string& inSourceFilePath, 
         return eFailure;
     }
 
-    // New objects are numbered past every number the file names, not only past its table: a
-    // reference to an object the file lacks would otherwise come to name one of them.
-    const ObjectIDType namedCount =
-        static_cast<ObjectIDType>(ObjectReferenceScanner::HighestNamedObjectNumber(mModifiedFileParser)) + 1;
-    status = mObjectsContext.GetInDirectObjectsRegistry().LoadFromParsedFile(
-        mModifiedFileParser.GetXrefSize(),
-        [this](ObjectIDType inID) { return *mModifiedFileParser.GetXrefEntry(static_cast<uint32_t>(inID)); },
-        namedCount);
+    // New objects take no number the file names past its table: a reference to an object the
+    // file lacks would otherwise come to name one of them.
+    std::vector<uint32_t> named;
+    status = ObjectReferenceScanner::NamedObjectNumbers(mModifiedFileParser, mModifiedFileParser.GetXrefSize(), named)
+                 ? eSuccess
+                 : eFailure;
+    if (status == eSuccess)
+        status = mObjectsContext.GetInDirectObjectsRegistry().LoadFromParsedFile(
+            mModifiedFileParser.GetXrefSize(),
+            [this](ObjectIDType inID) { return *mModifiedFileParser.GetXrefEntry(static_cast<uint32_t>(inID)); },
+            std::move(named));
     if (status == eSuccess)
         status = mDocumentContext.LoadStateFromModifiedFile(&mModifiedFileParser);
     if (status != eSuccess) {

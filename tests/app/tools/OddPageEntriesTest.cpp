@@ -50,8 +50,9 @@ QByteArray TwoPages(const QByteArray& between, const QByteArray& page1 = QByteAr
 }
 
 // The eight bodies as a file whose objects 2 and 8 lie in an object stream (object 9), listed by a
-// cross-reference stream (object 10) that also places an object 11 in object 3, which is no stream.
-QByteArray WithObjectStream(const QList<QByteArray>& bodies)
+// cross-reference stream (object 10, holding `xrefEntries` too) that also places an object 11 in
+// object 3, which is no stream.
+QByteArray WithObjectStream(const QList<QByteArray>& bodies, const QByteArray& xrefEntries = QByteArray())
 {
     const QByteArray header = "2 0 8 " + QByteArray::number(bodies[1].size() + 1) + " ";
     QByteArray pdf("%PDF-1.5\n"), rows(6, '\0'); // W [1 4 1]; object 0 is free
@@ -72,11 +73,40 @@ QByteArray WithObjectStream(const QList<QByteArray>& bodies)
         const QByteArray body =
             id == 9    ? TestPDF::Stream(header + bodies[1] + " " + bodies[7],
                                          " /Type /ObjStm /N 2 /First " + QByteArray::number(header.size()))
-            : id == 10 ? TestPDF::Stream(rows, " /Type /XRef /W [1 4 1] /Size 12 /Root 1 0 R")
+            : id == 10 ? TestPDF::Stream(rows, " /Type /XRef /W [1 4 1] /Size 12 /Root 1 0 R" + xrefEntries)
                        : bodies[id - 1];
         pdf += QByteArray::number(id) + " 0 obj\n" + body + "\nendobj\n";
     }
     return pdf + "startxref\n" + QByteArray::number(pdf.lastIndexOf("10 0 obj")) + "\n%%EOF\n";
+}
+
+// Page 2 naming object 9 among its annotations, with two pages' bodies around it: page 1's content
+// declares a Length that runs over page 2 to the end of page 2's content, or (`unlisted`) an
+// object the table does not list follows it, a stream whose data holds "(" and no end keyword
+// after its Length. Readers read page 2 from the offset the table gives.
+QByteArray NamedInsideOtherData(bool unlisted)
+{
+    QList<QByteArray> bodies = TwoPageBodies(QByteArray());
+    bodies[5] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources + " /Contents 7 0 R /Annots [9 0 R] >>";
+    const QByteArray content = "BT /F1 24 Tf 72 700 Td (One) Tj ET";
+    if (unlisted) {
+        bodies[4] = TestPDF::Stream(content) + "\nendobj\n20 0 obj\n<< /Length 2 >>\nstream\n(ab ";
+        return TestPDF::Assemble(bodies);
+    }
+    bodies[4] = "<< /Length 0000000 >>\nstream\n" + content;
+    QByteArray pdf = TestPDF::Assemble(bodies);
+    const int data = pdf.indexOf("stream\n", pdf.indexOf("5 0 obj")) + 7;
+    const int end = pdf.indexOf("\nendstream", pdf.indexOf("7 0 obj"));
+    return pdf.replace(pdf.indexOf("0000000"), 7, QByteArray::number(end - data).rightJustified(7, '0'));
+}
+
+// Objects 9 to 11 are nulls, Kids names 12, and object 11's table entry points at the "2" of "12".
+QByteArray NumberCutByAnOffset()
+{
+    const QByteArray pdf = TestPDF::Assemble(TwoPageBodies("12 0 R") << "null" << "null" << "null");
+    const QByteArray row = " 00000 n ";
+    return QByteArray(pdf).replace(QByteArray::number(pdf.indexOf("11 0 obj")).rightJustified(10, '0') + row,
+                                   QByteArray::number(pdf.indexOf("12 0 R") + 1).rightJustified(10, '0') + row);
 }
 
 // Runs the tool on the file into a new folder; `written` gets the file it wrote (split: the first
@@ -253,19 +283,17 @@ private slots:
     void numbersTheFileNamesStayItsOwn_data()
     {
         QTest::addColumn<QByteArray>("source");
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("dangling"); // a reference that still names no object
-        QTest::addColumn<int>("sizeBelow");    // the update's Size is below it; 0: the update is refused
-        // Each names the number after the table's last, which an update would give its first object.
-        const QByteArray kids = TwoPages("9 0 R");
-        QTest::newRow("Kids, crop") << kids << "crop" << "9 0 R" << 20;
-        QTest::newRow("Kids, watermark") << kids << "watermark" << "9 0 R" << 40;
-        QTest::newRow("a font, crop") << TwoPages("", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources "
-                                                      "<< /Font << /F1 3 0 R /F2 9 0 R >> >> /Contents 5 0 R >>")
-                                      << "crop" << "9 0 R" << 20;
+        QTest::addColumn<int>("named"); // a number the file names without an object under it; 0: none
+        // Each names the number after the table's last, which an update would give its first
+        // object, unless said otherwise.
+        QTest::newRow("Kids") << TwoPages("9 0 R") << 9;
+        QTest::newRow("a font") << TwoPages("", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources "
+                                                "<< /Font << /F1 3 0 R /F2 9 0 R >> >> /Contents 5 0 R >>")
+                                << 9;
         // The object stream's data ends with the reference.
-        QTest::newRow("Kids in an object stream, crop")
-            << WithObjectStream(TwoPageBodies("12 0 R", "", "12 0 R")) << "crop" << "12 0 R" << 20;
+        QTest::newRow("Kids in an object stream") << WithObjectStream(TwoPageBodies("12 0 R", "", "12 0 R")) << 12;
+        QTest::newRow("a cross-reference stream's dictionary") << WithObjectStream(TwoPageBodies(""), " /Info 12 0 R")
+                                                               << 12;
         // Object 9's Length is object 8, object 10's is wrong, object 11 has no end.
         QList<QByteArray> hidden = TwoPageBodies("", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " +
                                                          kResources + " /Contents 5 0 R % 40 0 R\n/T (41 0 R \\) (0 0 R)) "
@@ -273,41 +301,62 @@ private slots:
                                                  "6");
         hidden << "<< /Length 8 0 R >>\nstream\n43 0 R\nendstream" << "<< /Length 2 >>\nstream\n44 0 R\nendstream"
                << "<< /Length 99 >>\nstream\n> 1";
-        QTest::newRow("in a comment, strings and stream data") << TestPDF::Assemble(hidden) << "crop" << "" << 40;
+        QTest::newRow("in a comment, strings and stream data") << TestPDF::Assemble(hidden) << 0;
+        QTest::newRow("a sign before the number") << TwoPages("+9 0 R") << 9;
+        QTest::newRow("a sign before the generation")
+            << TwoPages("", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + kResources +
+                                " /Contents 5 0 R /Annots [9 +0 R] >>")
+            << 9;
+        QTest::newRow("spaces before R") << TwoPages("9 0" + QByteArray(200000, ' ') + "R") << 9;
+        QTest::newRow("a comment before R") << TwoPages("9 0 % 8 0 R\nR") << 9;
+        QTest::newRow("leading zeros") << TwoPages(QByteArray(100000, '0') + "9 0 R") << 9;
+        // mupdf reads the low 32 bits, qpdf a number it cannot hold.
+        QTest::newRow("a number beyond 32 bits") << TwoPages("4294967305 0 R") << 9;
+        QTest::newRow("inside another stream's Length") << NamedInsideOtherData(false) << 9;
+        QTest::newRow("after an unlisted stream without end") << NamedInsideOtherData(true) << 9;
+        QTest::newRow("after an unclosed string")
+            << TestPDF::WithUpdate(TwoPages("", "", "(unclosed"), 2,
+                                   "<< /Type /Pages /Kids [4 0 R 9 0 R 6 0 R] /Count 2 >>")
+            << 9;
+        QTest::newRow("a number cut by an offset") << NumberCutByAnOffset() << 12;
+        QTest::newRow("a trailer after an unclosed string")
+            << TestPDF::Assemble(TwoPageBodies("", "", "(unclosed"), " /Info 9 0 R") << 9;
+        QTest::newRow("an older trailer")
+            << TestPDF::WithUpdate(TestPDF::Assemble(TwoPageBodies(""), " /X 9 0 R"), 8, "null") << 9;
+        QTest::newRow("far beyond the table") << TwoPages("8000000 0 R") << 8000000;
+        QTest::newRow("the most but one a file may number") << TwoPages("8388606 0 R") << 8388606;
+        QTest::newRow("the most a file may number") << TwoPages("8388607 0 R") << 8388607;
         // mutool reads the reference as null.
-        QTest::newRow("beyond what a file may number") << TwoPages("8388608 0 R") << "crop" << "" << 20;
-        QTest::newRow("the most a file may number") << TwoPages("8388607 0 R") << "crop" << "" << 0;
+        QTest::newRow("beyond what a file may number") << TwoPages("8388608 0 R") << 8388608;
     }
 
-    // An update numbers its objects past every number the file names: a dangling reference still
-    // names nothing, and the pages stay two for our parser, pdfinfo, qpdf and mutool.
+    // An update gives its objects no number the file names: cropped and watermarked, the named
+    // number still names nothing, the pages stay two for our parser, pdfinfo and qpdf, and the
+    // update's Size counts only what the file holds.
     void numbersTheFileNamesStayItsOwn()
     {
         QFETCH(QByteArray, source);
-        QFETCH(QString, tool);
-        QFETCH(QString, dangling);
-        QFETCH(int, sizeBelow);
-        ToolRun run;
-        QVERIFY(run.Run(tool, source));
-        const QString& written = run.written;
-        if (sizeBelow == 0) {
-            QCOMPARE(FailedPaths(run.failed), QStringList{run.path});
-            QVERIFY2(run.failed[0].reason.contains(QStringLiteral("more than the 8388608 a PDF file may hold")),
-                     qPrintable(run.failed[0].reason));
-            return;
+        QFETCH(int, named);
+        for (const QString& tool : {QStringLiteral("crop"), QStringLiteral("watermark")}) {
+            ToolRun run;
+            QVERIFY(run.Run(tool, source));
+            const QString& written = run.written;
+            QVERIFY2(run.failed.isEmpty(), qPrintable(FailedFilesText(QString(), run.failed)));
+            QVERIFY(TestPDF::LastNumberAfter(TestPDF::Read(written), "/Size").toInt() < 40);
+            InputFile file;
+            PDFParser parser;
+            QVERIFY(file.OpenFile(written.toStdString()) == eSuccess &&
+                    parser.ParseDocument(file.GetInputStream()) == eSuccess);
+            QCOMPARE(parser.GetPageCount(), 2u);
+            QCOMPARE(ExternalReaders::PageCount(written), 2);
+            QCOMPARE(ExternalReaders::Run(QStringLiteral("qpdf"), {"--warning-exit-0", "--show-npages", written}).trimmed(),
+                     QByteArray("2"));
+            if (named != 0)
+                QCOMPARE(ExternalReaders::Run(QStringLiteral("qpdf"),
+                                              {"--warning-exit-0", "--show-object=" + QString::number(named), written})
+                             .trimmed(),
+                         QByteArray("null"));
         }
-        QVERIFY2(run.failed.isEmpty(), qPrintable(FailedFilesText(QString(), run.failed)));
-        const QByteArray bytes = TestPDF::Read(written);
-        QVERIFY(TestPDF::LastNumberAfter(bytes, "/Size").toInt() < sizeBelow);
-        InputFile file;
-        PDFParser parser;
-        QVERIFY(file.OpenFile(written.toStdString()) == eSuccess && parser.ParseDocument(file.GetInputStream()) == eSuccess);
-        QCOMPARE(parser.GetPageCount(), 2u);
-        QCOMPARE(ExternalReaders::PageCount(written), 2);
-        QCOMPARE(ExternalReaders::Run(QStringLiteral("qpdf"), {"--warning-exit-0", "--show-npages", written}).trimmed(),
-                 QByteArray("2"));
-        if (!dangling.isEmpty())
-            QVERIFY(ExternalReaders::DanglingReferences(written).contains(dangling));
     }
 
     void aDocumentWithoutPagesFails_data()

@@ -121,6 +121,31 @@ TEST(PDFTokenReaderTest, TokensAcrossBufferBoundariesAreThoseReadByteByByte)
     }
 }
 
+TEST(PDFTokenReaderTest, TokenHeadsKeepNoTextThatGrowsWithTheData)
+{
+    // Whatever the buffer cuts, the heads are the tokens without the text of comments and
+    // strings, without leading zeros that change nothing, and empty past 32 bytes.
+    const std::string text = "%comment\r(str (in) g)<41 42>[007 +00 -0.5 00.5 0a /Name<<R>>" + std::string(33, 'x') +
+                             " stream\r\nabc stream x 000";
+    const std::vector<std::string> expected = {"%", "(", "<", "[", "7", "+0", "-0.5", "0.5", "0a", "/Name", "<<", "R",
+                                               ">>", "", "stream", "abc", "", "x", "0"};
+    for (size_t bufferSize = 1; bufferSize <= 40; bufferSize += 3) {
+        SCOPED_TRACE(bufferSize);
+        InputBufferedStream buffered(
+            new InputByteArrayStream(reinterpret_cast<const Byte*>(text.data()), static_cast<LongFilePositionType>(text.size())),
+            bufferSize);
+        PDFTokenReader reader;
+        reader.SetReadStream(&buffered, true);
+        PDFTokenReader::TokenHead storage;
+        std::vector<std::string> heads;
+        reader.ReadTokenHeads(storage, [&heads](std::string_view inHead) {
+            heads.emplace_back(inHead);
+            return true;
+        });
+        EXPECT_EQ(heads, expected);
+    }
+}
+
 TEST(PDFTokenReaderTest, StreamKeywordNeedsALineEnd)
 {
     EXPECT_EQ(Tokens("stream\r\nabc"), (std::vector<std::string>{"stream", "abc"}));
@@ -190,6 +215,10 @@ TEST(PDFObjectParserTest, IndirectReferencesAndLookAhead)
     PDFArray* mixed = As<PDFArray>(mixedObject);
     ASSERT_EQ(mixed->GetLength(), 3u);
     EXPECT_EQ(As<PDFSymbol>(RefCountPtr<PDFObject>(mixed->QueryObject(2)))->GetValue(), "R");
+
+    // Signs and any white space or a comment before R.
+    RefCountPtr<PDFObject> signedObject = ParseOne("+12 +0 % 3 0 R\n\r R");
+    EXPECT_EQ(As<PDFIndirectObjectReference>(signedObject)->GetObjectID(), 12u);
 
     // An object number beyond 32 bits is no reference: no aliasing of 2^32 + 1 to object 1.
     TextParser huge("4294967297 0 R");

@@ -9,6 +9,7 @@
 #include "pdf/parsing/IPDFParserExtender.h"
 #include "pdf/parsing/ObjectReferenceScanner.h"
 
+#include "pdf/support/LogCapture.h"
 #include "pdf/support/ZlibData.h"
 
 #include <gtest/gtest.h>
@@ -153,9 +154,10 @@ TEST(PDFParserStreamsTest, ObjectStreamsReadInAnyOrder)
 TEST(PDFParserStreamsTest, ObjectStreamTooLargeToKeep)
 {
     // 40 MB of decoded data: read again from its start for each object instead of being kept, and
-    // by an update's scan for the numbers it names (a reference amid the spaces).
-    std::string objects = "<< /First true >>\n" + std::string(20 * 1024 * 1024, ' ') + "33 0 R" +
-                          std::string(20 * 1024 * 1024, ' ') + "(last)\n";
+    // by an update's scan for the numbers it names (references amid the spaces, before and after
+    // the bytes the parser decodes for the header), first as the stream is loaded, then again.
+    std::string objects = "<< /First true >>\n" + std::string(20 * 1024 * 1024, ' ') + "35 0 R" +
+                          std::string(20 * 1024 * 1024, ' ') + "36 0 R (last)\n";
     std::string header = "30 0 31 " + std::to_string(objects.size() - 7) + " ";
     std::string data = header + objects;
     std::string compressed = Deflate(data);
@@ -170,6 +172,9 @@ TEST(PDFParserStreamsTest, ObjectStreamTooLargeToKeep)
     builder.entryOverrides[32] = {2, 29, 0};
     auto parsed = ParseBytes(builder.Build());
     ASSERT_EQ(parsed->status, eSuccess);
+    std::vector<uint32_t> named;
+    EXPECT_TRUE(ObjectReferenceScanner::NamedObjectNumbers(parsed->parser, parsed->parser.GetXrefSize(), named));
+    EXPECT_EQ(named, (std::vector<uint32_t>{35, 36}));
     for (int round = 0; round < 2; ++round) {
         PDFObjectCastPtr<PDFDictionary> first(parsed->parser.ParseObjectByID(30));
         ASSERT_TRUE(first);
@@ -180,7 +185,39 @@ TEST(PDFParserStreamsTest, ObjectStreamTooLargeToKeep)
     }
     // Index 0 names object 30, not 32: the wrong object is refused.
     EXPECT_EQ(parsed->parser.ParseObjectByID(32), nullptr);
-    EXPECT_EQ(ObjectReferenceScanner::HighestNamedObjectNumber(parsed->parser), 33u);
+    EXPECT_TRUE(ObjectReferenceScanner::NamedObjectNumbers(parsed->parser, parsed->parser.GetXrefSize(), named));
+    EXPECT_EQ(named, (std::vector<uint32_t>{35, 36}));
+}
+
+TEST(PDFParserStreamsTest, ObjectStreamsDecodingPastTheScansBudgetFailIt)
+{
+    // One object and 300 MB of NULs: the data a scan would read past its budget, whose numbers
+    // cannot all be known. zlib data of a stored block, then runs of zeros.
+    const std::string text = "30 0 << /A 35 0 R >> ";
+    const unsigned long long megabytes = 300;
+    const std::string zeros = testsupport::ZerosDeflated(megabytes);
+    std::string data = std::string("\x78\x01\x00", 3);
+    for (size_t length : {text.size(), ~text.size()})
+        data += {static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF)};
+    data += text + zeros.substr(2, zeros.size() - 6);
+    const uLong adler = adler32_combine(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()),
+                                                static_cast<uInt>(text.size())),
+                                        static_cast<uLong>(megabytes << 20 % 65521 << 16 | 1), megabytes << 20);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        data.push_back(static_cast<char>((adler >> shift) & 0xFF));
+    XrefStreamBuilder builder;
+    builder.fileObjects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    builder.fileObjects[2] = "<< /Type /Pages /Kids [] /Count 0 >>";
+    builder.fileObjects[29] = "<< /Type /ObjStm /N 1 /First 5 /Length " + std::to_string(data.size()) +
+                              " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream";
+    builder.entryOverrides[30] = {2, 29, 0};
+    auto parsed = ParseBytes(builder.Build());
+    ASSERT_EQ(parsed->status, eSuccess);
+    testsupport::LogCapture log;
+    std::vector<uint32_t> named;
+    EXPECT_FALSE(ObjectReferenceScanner::NamedObjectNumbers(parsed->parser, parsed->parser.GetXrefSize(), named));
+    EXPECT_TRUE(log.Contains("ObjectReferenceScanner::NamedObjectNumbers, the object streams decode to more than "
+                             "268435456 bytes; the numbers they name are not all known"));
 }
 
 namespace {

@@ -215,6 +215,34 @@ TEST(CrossReference, UpdateWritesOnlyNewAndRewrittenObjectsWithTheirGenerations)
     EXPECT_FALSE(context.HasFailed());
 }
 
+TEST(CrossReference, NewObjectsPassOverTheNumbersTheFileNames)
+{
+    MemoryContext memory;
+    ObjectsContext& context = memory.Context();
+    IndirectObjectsReferenceRegistry& registry = context.GetInDirectObjectsRegistry();
+    // 3 lies in the table; 20 and 22 past its end, 8000000 far beyond.
+    ASSERT_EQ(registry.LoadFromParsedFile(20, FakeTable(), {3, 20, 22, 8000000}), eSuccess);
+    EXPECT_EQ(registry.GetObjectsCount(), 20u);
+    const ObjectIDType released = registry.ReserveNewObjectID();
+    const LongFilePositionType first = memory.Position();
+    const ObjectIDType id23 = context.AllocateAndStartIndirectObject();
+    context.EndIndirectObject();
+    const LongFilePositionType second = memory.Position();
+    const ObjectIDType id24 = context.AllocateAndStartIndirectObject();
+    context.EndIndirectObject();
+    registry.ReleaseObjectID(released);
+    EXPECT_EQ(released, 21u);
+    EXPECT_EQ(id23, 23u);
+    EXPECT_EQ(id24, 24u);
+    // The trailer's Size; the numbers passed over get no row.
+    EXPECT_EQ(registry.GetObjectsCount(), 25u);
+    LongFilePositionType xrefPosition = 0;
+    ASSERT_EQ(context.WriteXrefTable(xrefPosition), eSuccess);
+    EXPECT_EQ(memory.Bytes().substr(static_cast<size_t>(xrefPosition)),
+              "xref\r\n0 1\r\n" + Row(21, 65535, 'f') + "21 1\r\n" + Row(0, 0, 'f') + "23 2\r\n" + Row(first, 0, 'n') +
+                  Row(second, 0, 'n'));
+}
+
 TEST(CrossReference, RewritingAnObjectTheFileListsAsFreeFailsTheTable)
 {
     LogCapture log;

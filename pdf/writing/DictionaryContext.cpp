@@ -12,7 +12,7 @@ DictionaryContext::DictionaryContext(ObjectsContext* inObjectsContext, size_t in
 
 OpStatus DictionaryContext::WriteKey(std::string_view inKey)
 {
-    if (mKeys.find(inKey) != mKeys.end()) {
+    if (HasKey(inKey)) {
         TraceMessage("DictionaryContext::WriteKey, Duplicate key error. Cannot write multiple keys in the same dictionary. key "
                      "reused - %s",
                      TraceExcerpt(inKey).c_str());
@@ -22,8 +22,28 @@ OpStatus DictionaryContext::WriteKey(std::string_view inKey)
     PDFValueWriter& writer = mObjectsContext->GetValueWriter();
     writer.WriteText(std::string(mIndentLevel + 1, '\t'));
     writer.WriteNameValue(inKey, eTokenSeparatorSpace);
-    mKeys.emplace(inKey);
+    if (!mManyKeys.empty()) {
+        mManyKeys.emplace(inKey);
+    } else if (mFewKeys.size() < kFewKeys) {
+        if (mFewKeys.empty())
+            mFewKeys.reserve(kFewKeys);
+        mFewKeys.emplace_back(inKey);
+    } else {
+        mManyKeys.insert(mFewKeys.begin(), mFewKeys.end());
+        mManyKeys.emplace(inKey);
+        mFewKeys.clear();
+    }
     return eSuccess;
+}
+
+bool DictionaryContext::HasKey(std::string_view inKey) const
+{
+    if (!mManyKeys.empty())
+        return mManyKeys.find(inKey) != mManyKeys.end();
+    for (const std::string& key : mFewKeys)
+        if (key == inKey)
+            return true;
+    return false;
 }
 
 void DictionaryContext::WriteIntegerValue(long long inValue)

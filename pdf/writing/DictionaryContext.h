@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ObjectsContext;
 
@@ -34,14 +35,17 @@ public:
 
     size_t GetIndentLevel() const { return mIndentLevel; }
     // Whether the key was written to this dictionary already.
-    bool HasKey(std::string_view inKey) const { return mKeys.find(inKey) != mKeys.end(); }
+    bool HasKey(std::string_view inKey) const;
 
 private:
     friend class ObjectsContext;
     // indent tabs, ">>", CR LF.
     void WriteEnd();
 
+    // Most dictionaries hold a few keys, searched one by one; past that many, a set holds them all.
+    static constexpr size_t kFewKeys = 16;
     ObjectsContext* mObjectsContext;
-    std::set<std::string, std::less<>> mKeys;
+    std::vector<std::string> mFewKeys;
+    std::set<std::string, std::less<>> mManyKeys;
     size_t mIndentLevel;
 };

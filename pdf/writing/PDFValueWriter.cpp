@@ -4,15 +4,20 @@
 #include "pdf/io/NumberText.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace {
 
 const char kHexDigits[] = "0123456789abcdef";
 
-bool IsNameDelimiter(unsigned char inByte)
+// Whether a byte stands in a name as itself: printable, and no delimiter or '#'.
+bool IsPlainNameByte(unsigned char inByte)
 {
-    return inByte != 0 && std::strchr("()<>[]{}/%#", inByte) != nullptr;
+    switch (inByte) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%': case '#':
+        return false;
+    default:
+        return inByte >= '!' && inByte <= '~';
+    }
 }
 
 } // namespace
@@ -52,20 +57,27 @@ void PDFValueWriter::WriteSeparator(ETokenSeparator inSeparate)
 
 void PDFValueWriter::WriteNameValue(std::string_view inName, ETokenSeparator inSeparate)
 {
-    std::string token;
-    token.reserve(inName.size() + 1);
-    token.push_back('/');
-    for (char character : inName) {
-        unsigned char byte = static_cast<unsigned char>(character);
-        if (byte >= '!' && byte <= '~' && !IsNameDelimiter(byte)) {
-            token.push_back(character);
-        } else {
-            token.push_back('#');
-            token.push_back(kHexDigits[byte >> 4]);
-            token.push_back(kHexDigits[byte & 0x0F]);
+    WriteText("/");
+    // Most names need no escape and are written as they stand.
+    size_t plain = 0;
+    while (plain < inName.size() && IsPlainNameByte(static_cast<unsigned char>(inName[plain])))
+        ++plain;
+    WriteText(inName.substr(0, plain));
+    if (plain < inName.size()) {
+        std::string rest;
+        rest.reserve((inName.size() - plain) * 3);
+        for (char character : inName.substr(plain)) {
+            const unsigned char byte = static_cast<unsigned char>(character);
+            if (IsPlainNameByte(byte)) {
+                rest.push_back(character);
+            } else {
+                rest.push_back('#');
+                rest.push_back(kHexDigits[byte >> 4]);
+                rest.push_back(kHexDigits[byte & 0x0F]);
+            }
         }
+        WriteText(rest);
     }
-    WriteText(token);
     WriteSeparator(inSeparate);
 }
 

@@ -160,6 +160,29 @@ TEST(ObjectsContextTokens, ARepeatedKeyIsRefusedAndRemembered)
     EXPECT_TRUE(context.HasFailed());
 }
 
+// A repeat is found however many keys the dictionary holds: a few, or enough to be kept apart.
+TEST(ObjectsContextTokens, ARepeatedKeyIsRefusedAmongManyKeys)
+{
+    for (int keys : {16, 17, 40}) {
+        SCOPED_TRACE(keys);
+        LogCapture log;
+        MemoryContext memory;
+        ObjectsContext& context = memory.Context();
+        DictionaryContext* dictionary = context.StartDictionary();
+        for (int i = 0; i < keys; ++i) {
+            ASSERT_EQ(dictionary->WriteKey("K" + std::to_string(i)), eSuccess);
+            context.GetValueWriter().WriteIntegerValue(i, eTokenSeparatorEndLine);
+        }
+        EXPECT_TRUE(dictionary->HasKey("K0"));
+        EXPECT_FALSE(dictionary->HasKey("K" + std::to_string(keys)));
+        const std::string before = memory.Bytes();
+        EXPECT_EQ(dictionary->WriteKey("K0"), eFailure);
+        EXPECT_EQ(dictionary->WriteKey("K" + std::to_string(keys - 1)), eFailure);
+        EXPECT_EQ(memory.Bytes(), before);
+        EXPECT_EQ(dictionary->WriteKey("K" + std::to_string(keys)), eSuccess);
+    }
+}
+
 TEST(ObjectsContextTokens, DictionariesEndInnermostFirst)
 {
     LogCapture log;

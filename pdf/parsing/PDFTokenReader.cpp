@@ -481,15 +481,13 @@ PDFTokenReader::ValueEnd PDFTokenReader::PassPlainValue()
         return ValueEnd::eValueUnread;
     const Byte* valueEnd = at;
     ReferenceTokens reference;
-    if (reference.Take(token)) {
+    while (reference.Take(token)) {
+        if (reference.IsComplete()) {
+            valueEnd = at;
+            break;
+        }
         if (!next(token))
             return ValueEnd::eValueUnread;
-        if (reference.Take(token)) {
-            if (!next(token))
-                return ValueEnd::eValueUnread;
-            if (reference.Take(token))
-                valueEnd = at;
-        }
     }
     const size_t taken = static_cast<size_t>(valueEnd - (mWindow + mWindowTaken));
     mWindowTaken += taken;
